@@ -1,0 +1,3 @@
+#include "matrix_file.hpp"
+
+const MissingInputPolicy build_missing_input_policy = MissingInputPolicy::report;

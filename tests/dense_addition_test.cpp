@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "elementwise_add.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using namespace test_support;
+
+TEST(ElementwiseAdd, EachElementIsOneSinglePrecisionSum) {
+    constexpr float max = std::numeric_limits<float>::max();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float nan_a = float_from_bits(0x7FC0000A);
+    const float nan_b = float_from_bits(0x7FC0000B);
+    const struct {
+        float a, b, sum;
+    } cases[] = {
+        {1.0f, 2.0f, 3.0f},
+        {0.1f, 0.2f, 0.3f},  // rounds once, in single precision: 0x3E99999A
+        {1.0f, 1e-8f, 1.0f},
+        {3.5f, -3.5f, 0.0f},    // x + (-x) is +0
+        {-0.0f, 0.0f, 0.0f},    // -0 + +0 is +0
+        {-0.0f, -0.0f, -0.0f},  // only two negative zeros stay negative
+        {max, max, inf},
+        {inf, -inf, float_from_bits(0xFFC00000)},
+        {nan_a, nan_b, nan_a},  // with two NaNs the first operand's payload survives
+        {1.0f, nan_b, nan_b},
+        {std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::denorm_min(),
+         2 * std::numeric_limits<float>::denorm_min()},  // subnormals are not flushed
+    };
+    // Long enough for the vectorized body and its remainder to both see every case.
+    constexpr int copies = 37;
+    std::vector<float> a, b, expected;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (const auto& c : cases) {
+            a.push_back(c.a);
+            b.push_back(c.b);
+            expected.push_back(c.sum);
+        }
+    }
+    std::vector<float> sum(a.size(), 42.0f);
+    elementwise_add(static_cast<std::int64_t>(a.size()), a.data(), b.data(), sum.data());
+    for (std::size_t i = 0; i < sum.size(); ++i)
+        EXPECT_EQ(bits_of(sum[i]), bits_of(expected[i]))
+            << "case " << i % std::size(cases) << " at index " << i;
+}
+
+TEST(DenseAdditionRun, DifferentSideLengthsFailSilently) {
+    ScratchDir dir;
+    const std::string previous = "previous result";
+    const struct {
+        const char* description;
+        std::string m2;
+    } cases[] = {
+        {"side lengths 2 and 3", matrix_file_image(3, std::vector<float>(9, 1.0f))},
+        {"damaged M2.dat of another size", matrix_file_image(3, {1.0f})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        write_file(dir / "M1.dat", matrix_file_image(2, {1, 2, 3, 4}));
+        write_file(dir / "M2.dat", c.m2);
+        write_file(dir / "M3.dat", previous);
+        for (const char* program : {"dense-addition", "dense-addition-quiet"}) {
+            const ProgramRun run = run_program(fs::path(PROGRAM_DIR) / program, dir.path());
+            EXPECT_EQ(run.exit_status, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(read_file(dir / "M3.dat"), previous);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Helpers shared by the tests: scratch directories, raw file images and
+// running a built program as a separate process.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+namespace fs = std::filesystem;
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+std::uint32_t bits_of(float value);
+float float_from_bits(std::uint32_t bits);
+
+// The exact bytes of a matrix file, built without the project's writer.
+std::string matrix_file_image(std::int32_t n, const std::vector<float>& values);
+std::string int32_image(std::int32_t value);
+
+void write_file(const fs::path& path, const std::string& bytes);
+std::string read_file(const fs::path& path);
+
+struct ProgramRun {
+    int exit_status = -1;  // -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::vector<std::string> arguments;
+    // Where standard output goes instead of being captured (e.g. /dev/full);
+    // an empty string closes it.
+    std::optional<std::string> stdout_target;
+    std::optional<rlim_t> address_space_limit;
+};
+
+// Runs `program` with `directory` as its working directory and waits for it.
+ProgramRun run_program(const fs::path& program, const fs::path& directory,
+                       const RunOptions& options = {});
+
+}  // namespace test_support
