@@ -91,14 +91,15 @@ void read_matrix(const char* path, std::int32_t& n, MatrixValues& values,
     if (read_fully(file.get(), &n, sizeof n) != sizeof n || n <= 0)
         throw error_naming("Failed to read matrix size from ", path);
 
-    const std::int64_t data_bytes = element_count(n) * std::int64_t{sizeof(float)};
     // Refuse a file too short for its declared size before allocating for it,
     // so a damaged header cannot make us reserve memory for absent data.
+    const std::int64_t count = element_count(n);
     const std::int64_t available = bytes_left_in_regular_file(file.get());
-    if (available >= 0 && available < data_bytes)
+    if (available >= 0 && available / std::int64_t{sizeof(float)} < count)
         throw error_naming("Failed to read matrix data from ", path);
 
-    values.resize(static_cast<std::size_t>(element_count(n)));
+    values.resize(static_cast<std::size_t>(count));
+    const auto data_bytes = static_cast<std::int64_t>(values.size() * sizeof(float));
     if (read_fully(file.get(), values.data(), data_bytes) != data_bytes)
         throw error_naming("Failed to read matrix data from ", path);
 }

@@ -31,6 +31,13 @@ std::vector<ProgramCase> program_cases() {
          {{"M1.dat", matrix_file_image(2, {1, 2, 3, 4})},
           {"M2.dat", matrix_file_image(2, {0.5f, -2, 1e30f, -0.0f})}},
          matrix_file_image(2, {1.5f, 0, 1e30f, 4})},
+        {"dense-product",
+         {{"M1.dat", matrix_file_image(2, {1, 2, 3, 4})},
+          {"M2.dat", matrix_file_image(2, {5, 6, 7, 8})}},
+         matrix_file_image(2, {19, 22, 43, 50})},
+        {"gauss-jordan",
+         {{"T.dat", matrix_file_image(2, {0, 2, 4, 0})}},
+         matrix_file_image(2, {0, 0.25f, 0.5f, 0})},
     };
 }
 
