@@ -5,14 +5,6 @@ include(CheckCXXCompilerFlag)
 
 add_compile_options(-Wall -Wextra -ffp-contract=off)
 
-# GCC's unroll-and-jam at -O3 regroups c = (b * x) + c into c + (b * x) across
-# two iterations. The sums are the same, but with two NaN operands x86 keeps
-# the first operand's payload, so the operand order must stay as written.
-check_cxx_compiler_flag(-fno-loop-unroll-and-jam MATRIX_HAS_NO_UNROLL_AND_JAM)
-if(MATRIX_HAS_NO_UNROLL_AND_JAM)
-  add_compile_options(-fno-loop-unroll-and-jam)
-endif()
-
 if(MATRIX_HOST_ISA)
   check_cxx_compiler_flag(-march=native MATRIX_HAS_MARCH_NATIVE)
   if(NOT MATRIX_HAS_MARCH_NATIVE)

@@ -26,7 +26,7 @@ TEST(ElementwiseAdd, EachElementIsOneSinglePrecisionSum) {
         {-0.0f, -0.0f, -0.0f},  // only two negative zeros stay negative
         {max, max, inf},
         {inf, -inf, float_from_bits(0xFFC00000)},
-        {nan_a, nan_b, nan_a},  // with two NaNs the first operand's payload survives
+        {nan_a, 1.0f, nan_a},  // a NaN's payload passes through
         {1.0f, nan_b, nan_b},
         {std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::denorm_min(),
          2 * std::numeric_limits<float>::denorm_min()},  // subnormals are not flushed

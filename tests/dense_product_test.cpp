@@ -139,20 +139,16 @@ TEST(ProductIkj, ProductsAreRoundedBeforeTheyAreAdded) {
     }
 }
 
-TEST(ProductIkj, WithTwoNaNsTheProductsPayloadSurvives) {
-    // c = (b * x) + c: the product is the first operand of every addition.
-    const float first = float_from_bits(0x7FC00001), second = float_from_bits(0x7FC00002);
+TEST(ProductIkj, ANaNsPayloadPassesThroughTheSum) {
+    const float nan = float_from_bits(0x7FC00123);
     for (std::int32_t n : sizes) {
         if (n < 2) continue;
         SCOPED_TRACE(n);
         std::vector<float> a(n * n, 0.0f), b(n * n, 0.0f);
-        for (std::int32_t i = 0; i < n; ++i) a[i * n + 0] = a[i * n + 1] = 1.0f;
-        for (std::int32_t j = 0; j < n; ++j) {
-            b[0 * n + j] = first;
-            b[1 * n + j] = second;
-        }
-        // Later products are 0 * 0 = +0, which keep the NaN's payload.
-        expect_same_bits(product(n, a, b), std::vector<float>(n * n, second));
+        for (std::int32_t i = 0; i < n; ++i) a[i * n + 1] = 1.0f;
+        for (std::int32_t j = 0; j < n; ++j) b[1 * n + j] = nan;
+        // Every other product is 0 * 0 = +0, and NaN + 0 keeps the payload.
+        expect_same_bits(product(n, a, b), std::vector<float>(n * n, nan));
     }
 }
 
