@@ -2,13 +2,12 @@
 // running a built program as a separate process.
 #pragma once
 
-#include <sys/resource.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "child_process.hpp"
 
 namespace test_support {
 
@@ -39,22 +38,11 @@ std::string int32_image(std::int32_t value);
 void write_file(const fs::path& path, const std::string& bytes);
 std::string read_file(const fs::path& path);
 
-struct ProgramRun {
-    int exit_status = -1;  // -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
-
-struct RunOptions {
-    std::vector<std::string> arguments;
-    // Where standard output goes instead of being captured (e.g. /dev/full);
-    // an empty string closes it.
-    std::optional<std::string> stdout_target;
-    std::optional<rlim_t> address_space_limit;
-};
+using ProgramRun = ChildRun;
+using RunOptions = ChildOptions;
 
 // Runs `program` with `directory` as its working directory and waits for it.
 ProgramRun run_program(const fs::path& program, const fs::path& directory,
-                       const RunOptions& options = {});
+                       RunOptions options = {});
 
 }  // namespace test_support

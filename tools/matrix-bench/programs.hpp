@@ -1,0 +1,36 @@
+// The three benchmark programs as matrix-bench knows them: their input files,
+// the inputs they get by default and how their throughput is counted.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Program { gauss_jordan, dense_product, dense_addition };
+
+inline constexpr std::array<Program, 3> all_programs{Program::gauss_jordan, Program::dense_product,
+                                                     Program::dense_addition};
+
+enum class InputKind { uniform, dominant, identity, special };
+
+std::string_view program_name(Program program);
+std::optional<Program> program_named(std::string_view name);
+std::vector<std::string> program_names();
+
+// "T.dat", or "M1.dat" and "M2.dat".
+std::vector<std::string> input_files(Program program);
+
+// Diagonally dominant for the inversion (never singular), uniform otherwise.
+InputKind default_input_kind(Program program);
+
+std::string_view input_kind_name(InputKind kind);
+std::optional<InputKind> input_kind_named(std::string_view name);
+std::vector<std::string> input_kind_names();
+
+// "GFLOP/s" for the two arithmetic kernels, "GB/s" (bytes read and written)
+// for the addition.
+std::string_view throughput_unit(Program program);
+double throughput(Program program, std::int32_t n, double kernel_ms);

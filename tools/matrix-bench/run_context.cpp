@@ -1,0 +1,49 @@
+#include "run_context.hpp"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+std::string cpu_model() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("model name", 0) == 0) {
+            const auto colon = line.find(':');
+            if (colon != std::string::npos) return line.substr(line.find_first_not_of(' ', colon + 1));
+        }
+    }
+    return "unknown";
+}
+
+std::string utc_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+}  // namespace
+
+RunContext describe_context(const std::string& program_directory, bool own_build) {
+    RunContext context;
+    context.cpu = cpu_model();
+    context.logical_cpus = std::thread::hardware_concurrency();
+    context.memory_gib = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) *
+                         static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024 * 1024);
+    utsname system{};
+    if (::uname(&system) == 0)
+        context.operating_system = std::string(system.sysname) + " " + system.release + " " + system.machine;
+    context.compiler = own_build ? MATRIX_BENCH_COMPILER : "unknown (programs from another build)";
+    context.compile_flags = own_build ? MATRIX_BENCH_FLAGS : "unknown";
+    context.program_directory = program_directory;
+    context.date = utc_now();
+    return context;
+}
