@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-using MatrixValues = std::vector<float>;
+#include "matrix_allocator.hpp"
+
+// A matrix's n*n elements in row-major order: element (r, c) at r*n + c.
+using MatrixValues = std::vector<float, MatrixAllocator<float>>;
 
 // How an input file that cannot be opened is reported. Each program is built
 // once per policy; `build_missing_input_policy` is defined by the build.

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(MatrixFileTest, RoundTripKeepsEveryBitPattern) {
-    const std::vector<float> values{
+    const MatrixValues values{
         float_from_bits(0x7FC00001),  // quiet NaN with a payload
         float_from_bits(0xFFA12345),  // signalling NaN, negative
         std::numeric_limits<float>::infinity(),

@@ -40,10 +40,14 @@ std::string int32_image(std::int32_t value) {
     return bytes;
 }
 
-std::string matrix_file_image(std::int32_t n, const std::vector<float>& values) {
+std::string matrix_file_image(std::int32_t n, std::span<const float> values) {
     std::string bytes = int32_image(n);
     for (float value : values) bytes += int32_image(static_cast<std::int32_t>(bits_of(value)));
     return bytes;
+}
+
+std::string matrix_file_image(std::int32_t n, std::initializer_list<float> values) {
+    return matrix_file_image(n, std::span<const float>(values.begin(), values.size()));
 }
 
 void write_file(const fs::path& path, const std::string& bytes) {

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "child_process.hpp"
+#include "matrix_file.hpp"
 
 namespace test_support {
 
@@ -32,7 +35,8 @@ std::uint32_t bits_of(float value);
 float float_from_bits(std::uint32_t bits);
 
 // The exact bytes of a matrix file, built without the project's writer.
-std::string matrix_file_image(std::int32_t n, const std::vector<float>& values);
+std::string matrix_file_image(std::int32_t n, std::span<const float> values);
+std::string matrix_file_image(std::int32_t n, std::initializer_list<float> values);
 std::string int32_image(std::int32_t value);
 
 void write_file(const fs::path& path, const std::string& bytes);
