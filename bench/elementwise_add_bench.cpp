@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <vector>
 
 #include "elementwise_add.hpp"
+#include "matrix_file.hpp"
 
 namespace {
 
@@ -13,7 +13,7 @@ std::int64_t side_length(const benchmark::State& state) { return state.range(0);
 
 void BM_elementwise_add(benchmark::State& state) {
     const std::int64_t count = side_length(state) * side_length(state);
-    std::vector<float> a(count, 1.5f), b(count, 2.25f), c(count);
+    MatrixValues a(count, 1.5f), b(count, 2.25f), c(count);
     for (auto _ : state) {
         elementwise_add(count, a.data(), b.data(), c.data());
         benchmark::DoNotOptimize(c.data());
@@ -24,7 +24,7 @@ void BM_elementwise_add(benchmark::State& state) {
 
 void BM_memcpy_reference(benchmark::State& state) {
     const std::int64_t count = side_length(state) * side_length(state);
-    std::vector<float> source(count, 1.5f), destination(count);
+    MatrixValues source(count, 1.5f), destination(count);
     for (auto _ : state) {
         std::memcpy(destination.data(), source.data(), count * sizeof(float));
         benchmark::DoNotOptimize(destination.data());

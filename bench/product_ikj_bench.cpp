@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <random>
-#include <vector>
 
+#include "matrix_file.hpp"
 #include "product_ikj.hpp"
 
 namespace {
@@ -14,7 +14,7 @@ void BM_product_ikj(benchmark::State& state) {
     const std::size_t count = static_cast<std::size_t>(n) * n;
     std::mt19937 random(2);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    std::vector<float> a(count), b(count), c(count);
+    MatrixValues a(count), b(count), c(count);
     for (float& x : a) x = value(random);
     for (float& x : b) x = value(random);
 

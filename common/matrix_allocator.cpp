@@ -41,7 +41,7 @@ void* allocate_zeroed(std::size_t bytes) {
     if (total >= mapping_threshold) {
         base = static_cast<char*>(map_touched(total));
     } else {
-        base = static_cast<char*>(::operator new(total, std::align_val_t{alignment}));
+        base = static_cast<char*>(::operator new (total, std::align_val_t{alignment}));
         std::memset(base, 0, total);
     }
     return base + offset;
@@ -53,7 +53,7 @@ void release(void* memory, std::size_t bytes) noexcept {
     if (total >= mapping_threshold)
         ::munmap(base, total);
     else
-        ::operator delete(base, std::align_val_t{alignment});
+        ::operator delete (base, std::align_val_t{alignment});
 }
 
 }  // namespace matrix_memory

@@ -150,8 +150,12 @@ TEST(MatrixBenchCommand, GenerateThenVerifyFromTheCommandLine) {
 TEST(MatrixBenchCommand, UsageErrors) {
     ScratchDir dir;
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"frobnicate"}, {"generate", "-p", "dense-product"},
-          {"generate", "-p", "nope", "-n", "4"}, {"run", "-n", "0"}, {"run", "-r", "x"},
+         {std::vector<std::string>{},
+          {"frobnicate"},
+          {"generate", "-p", "dense-product"},
+          {"generate", "-p", "nope", "-n", "4"},
+          {"run", "-n", "0"},
+          {"run", "-r", "x"},
           {"verify", "-p", "gauss-jordan", "-d", "/no/such/dir"}}) {
         RunOptions options;
         options.arguments = arguments;

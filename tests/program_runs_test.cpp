@@ -157,6 +157,55 @@ TEST_P(ProgramRunsTest, TimingLineThatCannotBeWrittenFailsTheRun) {
     }
 }
 
+TEST_P(ProgramRunsTest, InputThatIsADirectoryOrADanglingLink) {
+    for (const auto& input : GetParam().inputs) {
+        SetUp();
+        fs::remove(dir_ / input.name);
+        fs::create_directory(dir_ / input.name);
+        for (const Build& build : builds) {
+            SCOPED_TRACE(input.name + " is a directory, build " + GetParam().name + build.suffix);
+            expect_failure_without_output(run(build));
+        }
+        fs::remove(dir_ / input.name);
+        fs::create_symlink(dir_ / "nowhere.dat", dir_ / input.name);
+        for (const Build& build : builds) {
+            SCOPED_TRACE(input.name + " links to nothing, build " + GetParam().name + build.suffix);
+            expect_failure_without_output(run(build),
+                                          build.reports_missing_input ? file_not_found : "");
+        }
+        fs::remove(dir_ / input.name);
+    }
+}
+
+TEST_P(ProgramRunsTest, HugeDeclaredSideLengthEndsAtOnceInLittleMemory) {
+    for (const auto& input : GetParam().inputs) {
+        SetUp();
+        write_file(dir_ / input.name, matrix_file_image(46000, {1.0f}));
+        for (const Build& build : builds) {
+            SCOPED_TRACE(input.name + ", build " + GetParam().name + build.suffix);
+            const ProgramRun result = run(build);
+            expect_failure_without_output(result);
+            EXPECT_LT(result.peak_resident_kib, 64 * 1024) << "n * n floats would be 8 GB";
+        }
+    }
+}
+
+TEST_P(ProgramRunsTest, AddressSpaceTooSmallForTheArrays) {
+#ifdef MATRIX_SANITIZED
+    GTEST_SKIP() << "sanitizer runtimes reserve more address space than the limit";
+#endif
+    const std::int32_t n = 3000;  // 36 MB per matrix
+    std::vector<float> large(static_cast<std::size_t>(n) * n, 0.5f);
+    for (const auto& input : GetParam().inputs)
+        write_file(dir_ / input.name, matrix_file_image(n, large));
+    RunOptions options;
+    options.address_space_limit = rlim_t{32} << 20;
+    for (const Build& build : builds) {
+        SCOPED_TRACE("build " + GetParam().name + build.suffix);
+        expect_failure_without_output(run(build, options));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramRunsTest, ::testing::ValuesIn(program_cases()),
                          [](const auto& info) {
                              std::string name = info.param.name;

@@ -1,7 +1,7 @@
 #include "product_ikj.hpp"
 
-void product_ikj(std::int32_t n, const float* __restrict a, const float* __restrict b,
-                 float* __restrict c) {
+void product_ikj(std::int32_t n, const float* MATRIX_RESTRICT a, const float* MATRIX_RESTRICT b,
+                 float* MATRIX_RESTRICT c) {
     const std::int64_t size = n;
     for (std::int64_t i = 0; i < size; ++i) {
         for (std::int64_t k = 0; k < size; ++k) {

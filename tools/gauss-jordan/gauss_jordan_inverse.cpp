@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "alias_hints.hpp"
+
 namespace {
 
 // The row operations take distinct, non-overlapping rows; saying so lets the
 // compiler vectorize them without runtime overlap checks.
 
-void divide_row(float* __restrict row, float pivot, std::int64_t width) {
+void divide_row(float* MATRIX_RESTRICT row, float pivot, std::int64_t width) {
     for (std::int64_t c = 0; c < width; ++c) row[c] = row[c] / pivot;
 }
 
-void subtract_scaled_row(float* __restrict row, const float* __restrict pivot_row, float factor,
+void subtract_scaled_row(float* MATRIX_RESTRICT row, const float* MATRIX_RESTRICT pivot_row, float factor,
                          std::int64_t width) {
     for (std::int64_t c = 0; c < width; ++c) row[c] = row[c] - pivot_row[c] * factor;
 }
