@@ -17,7 +17,13 @@ constexpr std::size_t offset = MATRIX_ARRAY_OFFSET;
 static_assert(offset < alignment);
 
 // Below this, memory comes from the heap; above, from its own mapping.
+// Sanitized builds keep every array on the heap, where AddressSanitizer
+// guards its bounds.
+#ifdef MATRIX_SANITIZED
+constexpr std::size_t mapping_threshold = static_cast<std::size_t>(-1);
+#else
 constexpr std::size_t mapping_threshold = std::size_t{1} << 20;
+#endif
 
 // Maps `bytes` and touches every page once. Huge pages make that cheap
 // (one fault per 2 MiB); touching, rather than only populating the mapping,
