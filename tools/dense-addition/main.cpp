@@ -1,21 +1,10 @@
 // dense-addition: M3 = M1 + M2, element by element.
 #include "elementwise_add.hpp"
-#include "matrix_file.hpp"
-#include "timed_run.hpp"
+#include "two_operand_run.hpp"
 
 int main() {
-    return run_guarded([] {
-        std::int32_t n_a = 0;
-        std::int32_t n_b = 0;
-        MatrixValues a;
-        MatrixValues b;
-        read_matrix("M1.dat", n_a, a);
-        read_matrix("M2.dat", n_b, b);
-        if (n_a != n_b) return exit_failure;
-
-        MatrixValues sum(a.size());
-        const double ms = time_kernel(
-            [&] { elementwise_add(element_count(n_a), a.data(), b.data(), sum.data()); });
-        return finish_run(n_a, sum, ms);
-    });
+    return run_two_operand_program(
+        [](std::int32_t n, const MatrixValues& a, const MatrixValues& b, MatrixValues& sum) {
+            elementwise_add(element_count(n), a.data(), b.data(), sum.data());
+        });
 }
