@@ -5,14 +5,18 @@
 #
 #   bench/compare-configurations.sh [work-dir]      (needs g++, clang++, jq)
 #
-# Each case runs REPETITIONS times (default 5) for at least MIN_TIME seconds
-# (default 0.3) and reports the median, pinned to one CPU where taskset exists.
+# The configurations take turns over ROUNDS rounds (default 3), so that a slow
+# spell of a shared machine does not fall on one of them; in each round a case
+# runs REPETITIONS times (default 3) for at least MIN_TIME seconds (default
+# 0.2), pinned to one CPU where taskset exists. The table gives the median of
+# all rounds.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-$root/build-configurations}
-min_time=${MIN_TIME:-0.3}
-repetitions=${REPETITIONS:-5}
+min_time=${MIN_TIME:-0.2}
+repetitions=${REPETITIONS:-3}
+rounds=${ROUNDS:-3}
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c 1)
 mkdir -p "$work"
@@ -49,16 +53,27 @@ for entry in "${configurations[@]}"; do
   done
 done
 
-for entry in "${configurations[@]}"; do
-  name=${entry%%|*}
-  echo "== benchmarking $name" >&2
-  "${pin[@]}" "$work/$name/bench/kernel_benchmarks" \
-    --benchmark_filter='elementwise_add|gauss_jordan|product_ikj' \
-    --benchmark_min_time="$min_time" --benchmark_repetitions="$repetitions" \
-    --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null |
-    jq -r --arg config "$name" '.benchmarks[] | select(.aggregate_name == "median") |
-      [$config, .run_name, (.GFLOP // (.bytes_per_second / 1e9))] | @tsv'
-done >"$work/rates.tsv"
+sync; sleep 5  # let the builds' writes settle before measuring
+for round in $(seq "$rounds"); do
+  for entry in "${configurations[@]}"; do
+    name=${entry%%|*}
+    echo "== round $round/$rounds: benchmarking $name" >&2
+    "${pin[@]}" "$work/$name/bench/kernel_benchmarks" \
+      --benchmark_filter='elementwise_add|gauss_jordan|product_ikj' \
+      --benchmark_min_time="$min_time" --benchmark_repetitions="$repetitions" \
+      --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null |
+      jq -r --arg config "$name" '.benchmarks[] | select(.aggregate_name == "median") |
+        [$config, .run_name, (.GFLOP // (.bytes_per_second / 1e9))] | @tsv'
+  done
+done >"$work/rounds.tsv"
+
+# The median of the rounds for each configuration and case, in the order seen.
+awk -F'\t' '{ key = $1 "\t" $2; if (!(key in order)) order[key] = NR; print order[key] "\t" $0 }' \
+  "$work/rounds.tsv" | sort -t$'\t' -k1,1n -k4,4g |
+  awk -F'\t' '{ key = $2 "\t" $3; values[key, ++count[key]] = $4; if (count[key] == 1) keys[++n] = key }
+    END { for (i = 1; i <= n; i++) { k = keys[i]; c = count[k]
+            m = c % 2 ? values[k, (c + 1) / 2] : (values[k, c / 2] + values[k, c / 2 + 1]) / 2
+            print k "\t" m } }' >"$work/rates.tsv"
 
 # One row per kernel and size, one column per configuration.
 awk -F'\t' '
