@@ -1,25 +1,11 @@
 #include "test_support.hpp"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 namespace test_support {
-
-ScratchDir::ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "matrix-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
 
 std::uint32_t bits_of(float value) {
     std::uint32_t bits;

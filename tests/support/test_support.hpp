@@ -11,25 +11,13 @@
 
 #include "child_process.hpp"
 #include "matrix_file.hpp"
+#include "scratch_directory.hpp"
 
 namespace test_support {
 
 namespace fs = std::filesystem;
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using ScratchDir = ScratchDirectory;
 
 std::uint32_t bits_of(float value);
 float float_from_bits(std::uint32_t bits);
@@ -46,7 +34,6 @@ using ProgramRun = ChildRun;
 using RunOptions = ChildOptions;
 
 // Runs `program` with `directory` as its working directory and waits for it.
-ProgramRun run_program(const fs::path& program, const fs::path& directory,
-                       RunOptions options = {});
+ProgramRun run_program(const fs::path& program, const fs::path& directory, RunOptions options = {});
 
 }  // namespace test_support

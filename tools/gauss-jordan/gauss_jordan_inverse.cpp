@@ -14,8 +14,8 @@ void divide_row(float* MATRIX_RESTRICT row, float pivot, std::int64_t width) {
     for (std::int64_t c = 0; c < width; ++c) row[c] = row[c] / pivot;
 }
 
-void subtract_scaled_row(float* MATRIX_RESTRICT row, const float* MATRIX_RESTRICT pivot_row, float factor,
-                         std::int64_t width) {
+void subtract_scaled_row(float* MATRIX_RESTRICT row, const float* MATRIX_RESTRICT pivot_row,
+                         float factor, std::int64_t width) {
     for (std::int64_t c = 0; c < width; ++c) row[c] = row[c] - pivot_row[c] * factor;
 }
 

@@ -52,7 +52,8 @@ MatrixValues generate_matrix(std::int32_t n, InputKind kind, std::uint64_t seed,
                 for (std::int64_t c = 0; c < size; ++c) {
                     const float value = source.uniform();
                     values[r * size + c] =
-                        r != c ? value : std::copysign(static_cast<float>(size) + std::fabs(value), value);
+                        r != c ? value
+                               : std::copysign(static_cast<float>(size) + std::fabs(value), value);
                 }
             break;
         case InputKind::identity:

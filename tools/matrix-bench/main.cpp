@@ -69,8 +69,10 @@ struct RunOptions {
 
 int run(const RunOptions& options) {
     SuiteSettings settings;
-    for (const std::string& name : options.programs) settings.programs.push_back(parse_program(name));
-    if (settings.programs.empty()) settings.programs.assign(all_programs.begin(), all_programs.end());
+    for (const std::string& name : options.programs)
+        settings.programs.push_back(parse_program(name));
+    if (settings.programs.empty())
+        settings.programs.assign(all_programs.begin(), all_programs.end());
     settings.sizes = options.sizes;
     settings.repetitions = options.repetitions;
     settings.seed = options.seed;
@@ -122,7 +124,8 @@ int main(int argc, char** argv) {
     generate_command->add_option("-n,--size", generate_options.n, "Side length n")
         ->required()
         ->check(CLI::Range(1, 46340));
-    generate_command->add_option("-s,--seed", generate_options.seed, "Seed; equal seeds give equal bytes")
+    generate_command
+        ->add_option("-s,--seed", generate_options.seed, "Seed; equal seeds give equal bytes")
         ->capture_default_str();
     generate_command
         ->add_option("-k,--kind", generate_options.kind,
@@ -163,8 +166,9 @@ int main(int argc, char** argv) {
         ->add_option("-b,--bin", run_options.program_directory,
                      "Directory holding the programs to measure (default: beside matrix-bench)")
         ->check(CLI::ExistingDirectory);
-    run_command->add_option("-o,--output", run_options.output_directory,
-                            "Directory for results.md, .csv, .json and plots")
+    run_command
+        ->add_option("-o,--output", run_options.output_directory,
+                     "Directory for results.md, .csv, .json and plots")
         ->capture_default_str();
 
     try {

@@ -141,8 +141,10 @@ std::vector<std::string> write_plots(const std::vector<CaseResult>& results,
                    script);
     const auto gnuplot = find_in_path("gnuplot");
     if (!gnuplot)
-        return {"gnuplot not found: no plots drawn. Install it (Debian: apt-get install "
-                "gnuplot-nox) and run `gnuplot plot.gp` in " + directory.string()};
+        return {
+            "gnuplot not found: no plots drawn. Install it (Debian: apt-get install "
+            "gnuplot-nox) and run `gnuplot plot.gp` in " +
+            directory.string()};
     ChildOptions options;
     options.working_directory = directory;
     options.arguments = {"plot.gp"};
@@ -165,7 +167,8 @@ std::string results_table(const std::vector<CaseResult>& results) {
             row.push_back(fmt::format("{:.4g}", kernel_median));
             row.push_back(fmt::format("{:.4g}", min_of(result.kernel_ms)));
             row.push_back(fmt::format("{:.4g}", max_of(result.kernel_ms)));
-            row.push_back(fmt::format("{:.3g} {}", throughput(result.program, result.n, kernel_median),
+            row.push_back(fmt::format("{:.3g} {}",
+                                      throughput(result.program, result.n, kernel_median),
                                       throughput_unit(result.program)));
             row.push_back(fmt::format("{:.4g}", median(result.wall_ms)));
             row.push_back(fmt::format("{:.1f}", result.peak_resident_kib / 1024.0));
@@ -181,9 +184,8 @@ std::string results_table(const std::vector<CaseResult>& results) {
 std::vector<std::string> write_reports(const std::vector<CaseResult>& results,
                                        const RunContext& context, const fs::path& directory) {
     fs::create_directories(directory);
-    write_text(directory / "results.md",
-               "# matrix-bench results\n\n" + context_markdown(context) + "\n" +
-                   results_table(results));
+    write_text(directory / "results.md", "# matrix-bench results\n\n" + context_markdown(context) +
+                                             "\n" + results_table(results));
 
     std::string csv =
         "program,n,kernel_ms_median,kernel_ms_min,kernel_ms_max,throughput,throughput_unit,"
@@ -193,15 +195,16 @@ std::vector<std::string> write_reports(const std::vector<CaseResult>& results,
         const nlohmann::json entry = case_json(result);
         cases.push_back(entry);
         const auto number = [&](const char* key) {
-            return entry.contains(key) ? fmt::format("{}", entry[key].get<double>()) : std::string();
+            return entry.contains(key) ? fmt::format("{}", entry[key].get<double>())
+                                       : std::string();
         };
-        csv += fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{}\n", program_name(result.program),
-                           result.n, number("kernel_ms_median"), number("kernel_ms_min"),
-                           number("kernel_ms_max"), number("throughput"),
-                           throughput_unit(result.program), number("wall_ms_median"),
-                           number("peak_resident_mib"), outcome_name(result.verdict.outcome),
-                           result.verdict.largest_error, result.verdict.bound,
-                           csv_field(result.failure.empty() ? result.verdict.detail : result.failure));
+        csv += fmt::format(
+            "{},{},{},{},{},{},{},{},{},{},{},{},{}\n", program_name(result.program), result.n,
+            number("kernel_ms_median"), number("kernel_ms_min"), number("kernel_ms_max"),
+            number("throughput"), throughput_unit(result.program), number("wall_ms_median"),
+            number("peak_resident_mib"), outcome_name(result.verdict.outcome),
+            result.verdict.largest_error, result.verdict.bound,
+            csv_field(result.failure.empty() ? result.verdict.detail : result.failure));
     }
     write_text(directory / "results.csv", csv);
 

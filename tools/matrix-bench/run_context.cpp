@@ -15,7 +15,8 @@ std::string cpu_model() {
     while (std::getline(cpuinfo, line)) {
         if (line.rfind("model name", 0) == 0) {
             const auto colon = line.find(':');
-            if (colon != std::string::npos) return line.substr(line.find_first_not_of(' ', colon + 1));
+            if (colon != std::string::npos)
+                return line.substr(line.find_first_not_of(' ', colon + 1));
         }
     }
     return "unknown";
@@ -40,7 +41,8 @@ RunContext describe_context(const std::string& program_directory, bool own_build
                          static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024 * 1024);
     utsname system{};
     if (::uname(&system) == 0)
-        context.operating_system = std::string(system.sysname) + " " + system.release + " " + system.machine;
+        context.operating_system =
+            std::string(system.sysname) + " " + system.release + " " + system.machine;
     context.compiler = own_build ? MATRIX_BENCH_COMPILER : "unknown (programs from another build)";
     context.compile_flags = own_build ? MATRIX_BENCH_FLAGS : "unknown";
     context.program_directory = program_directory;

@@ -8,10 +8,10 @@ struct RunContext {
     unsigned logical_cpus = 0;
     double memory_gib = 0;
     std::string operating_system;
-    std::string compiler;        // of the programs measured, when known
-    std::string compile_flags;   // likewise
+    std::string compiler;       // of the programs measured, when known
+    std::string compile_flags;  // likewise
     std::string program_directory;
-    std::string date;            // UTC, ISO 8601
+    std::string date;  // UTC, ISO 8601
 };
 
 // `own_build` says whether the programs are the ones built beside this tool,

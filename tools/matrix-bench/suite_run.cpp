@@ -1,39 +1,17 @@
 #include "suite_run.hpp"
 
 #include <fmt/format.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <regex>
-#include <system_error>
 
 #include "child_process.hpp"
 #include "input_generation.hpp"
+#include "scratch_directory.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A private scratch directory for one case, removed with its files.
-class CaseDirectory {
-public:
-    CaseDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "matrix-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::system_error(errno, std::generic_category(), "cannot create " + pattern);
-        path_ = pattern;
-    }
-    CaseDirectory(const CaseDirectory&) = delete;
-    CaseDirectory& operator=(const CaseDirectory&) = delete;
-    ~CaseDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // What went wrong with one run, or nothing when it went right.
 std::string run_failure(const ChildRun& run) {
@@ -50,7 +28,7 @@ CaseResult run_case(const SuiteSettings& settings, Program program, std::int32_t
     CaseResult result;
     result.program = program;
     result.n = n;
-    const CaseDirectory directory;
+    const ScratchDirectory directory;
     generate_inputs(program, n, default_input_kind(program), settings.seed, directory.path());
 
     const fs::path binary = settings.program_directory / program_name(program);
@@ -97,8 +75,8 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings,
         for (std::int32_t n : settings.sizes) {
             const std::string label = fmt::format("[{}/{}] {} n={}: ", results.size() + 1, total,
                                                   program_name(program), n);
-            results.push_back(
-                run_case(settings, program, n, [&](const std::string& step) { progress(label + step); }));
+            results.push_back(run_case(settings, program, n,
+                                       [&](const std::string& step) { progress(label + step); }));
         }
     }
     return results;

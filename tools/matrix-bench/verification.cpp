@@ -123,7 +123,8 @@ Verdict verify_product(const Matrix& a, const Matrix& b, const Matrix& c) {
         for (std::int64_t j = 0; j < n; ++j) {
             const float actual = c.at(i, j);
             if (!std::isfinite(exact[j])) {
-                worst.observe(matches_non_finite(actual, exact[j]) ? 0.0 : INFINITY, 1.0, i * n + j);
+                worst.observe(matches_non_finite(actual, exact[j]) ? 0.0 : INFINITY, 1.0,
+                              i * n + j);
             } else if (magnitude[j] > float_max / 2) {
                 continue;  // single-precision partial sums may overflow: no bound
             } else {
@@ -148,7 +149,8 @@ double max_row_sum(const Matrix& m) {
 Verdict verify_inverse(const Matrix& a, const Matrix& x) {
     const std::int64_t n = a.n;
     const auto all_finite = [](const Matrix& m) {
-        return std::all_of(m.values.begin(), m.values.end(), [](float v) { return std::isfinite(v); });
+        return std::all_of(m.values.begin(), m.values.end(),
+                           [](float v) { return std::isfinite(v); });
     };
     if (!all_finite(a)) return {Outcome::unchecked, 0, 0, "input holds infinities or NaNs"};
     if (!all_finite(x)) return {Outcome::failed, INFINITY, 0, "inverse holds infinities or NaNs"};
@@ -187,7 +189,8 @@ std::string_view outcome_name(Verdict::Outcome outcome) {
 Verdict verify_result(Program program, const std::filesystem::path& directory) {
     std::vector<Matrix> inputs;
     try {
-        for (const std::string& name : input_files(program)) inputs.push_back(load(directory / name));
+        for (const std::string& name : input_files(program))
+            inputs.push_back(load(directory / name));
     } catch (const std::runtime_error& error) {
         return {Outcome::unchecked, 0, 0, std::string("input: ") + error.what()};
     }
