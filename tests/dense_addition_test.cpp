@@ -48,29 +48,4 @@ TEST(ElementwiseAdd, EachElementIsOneSinglePrecisionSum) {
             << "case " << i % std::size(cases) << " at index " << i;
 }
 
-TEST(DenseAdditionRun, DifferentSideLengthsFailSilently) {
-    ScratchDir dir;
-    const std::string previous = "previous result";
-    const struct {
-        const char* description;
-        std::string m2;
-    } cases[] = {
-        {"side lengths 2 and 3", matrix_file_image(3, std::vector<float>(9, 1.0f))},
-        {"damaged M2.dat of another size", matrix_file_image(3, {1.0f})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
-        write_file(dir / "M1.dat", matrix_file_image(2, {1, 2, 3, 4}));
-        write_file(dir / "M2.dat", c.m2);
-        write_file(dir / "M3.dat", previous);
-        for (const char* program : {"dense-addition", "dense-addition-quiet"}) {
-            const ProgramRun run = run_program(fs::path(PROGRAM_DIR) / program, dir.path());
-            EXPECT_EQ(run.exit_status, 1);
-            EXPECT_EQ(run.out, "");
-            EXPECT_EQ(run.err, "");
-            EXPECT_EQ(read_file(dir / "M3.dat"), previous);
-        }
-    }
-}
-
 }  // namespace

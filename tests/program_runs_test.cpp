@@ -124,6 +124,26 @@ TEST_P(ProgramRunsTest, DamagedInputEndsTheRunSilently) {
     }
 }
 
+TEST_P(ProgramRunsTest, DifferentSideLengthsFailSilently) {
+    if (GetParam().inputs.size() < 2) GTEST_SKIP() << "one input only";
+    const struct {
+        const char* description;
+        std::string second_input;
+    } cases[] = {
+        {"side lengths 2 and 3", matrix_file_image(3, {1, 2, 3, 4, 5, 6, 7, 8, 9})},
+        // Both inputs are read in full first: the damage, not the size, ends the run.
+        {"damaged second input of another size", matrix_file_image(3, {1.0f})},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        write_file(dir_ / GetParam().inputs[1].name, c.second_input);
+        for (const Build& build : builds) {
+            SCOPED_TRACE(std::string(c.description) + ", build " + GetParam().name + build.suffix);
+            expect_failure_without_output(run(build));
+        }
+    }
+}
+
 TEST_P(ProgramRunsTest, OutputThatCannotBeWrittenFailsTheRun) {
     for (const Build& build : builds) {
         SCOPED_TRACE("build " + GetParam().name + build.suffix);
