@@ -32,16 +32,15 @@ TEST(ElementwiseAdd, EachElementIsOneSinglePrecisionSum) {
          2 * std::numeric_limits<float>::denorm_min()},  // subnormals are not flushed
     };
     // Long enough for the vectorized body and its remainder to both see every case.
-    constexpr int copies = 37;
-    std::vector<float> a, b, expected;
-    for (int copy = 0; copy < copies; ++copy) {
-        for (const auto& c : cases) {
-            a.push_back(c.a);
-            b.push_back(c.b);
-            expected.push_back(c.sum);
-        }
+    constexpr std::size_t copies = 37;
+    const std::size_t count = copies * std::size(cases);
+    std::vector<float> a(count), b(count), expected(count), sum(count, 42.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& c = cases[i % std::size(cases)];
+        a[i] = c.a;
+        b[i] = c.b;
+        expected[i] = c.sum;
     }
-    std::vector<float> sum(a.size(), 42.0f);
     elementwise_add(static_cast<std::int64_t>(a.size()), a.data(), b.data(), sum.data());
     for (std::size_t i = 0; i < sum.size(); ++i)
         EXPECT_EQ(bits_of(sum[i]), bits_of(expected[i]))
