@@ -90,7 +90,7 @@ protected:
 
 TEST_P(VerificationTest, AcceptsTheProgramsResult) {
     const Verdict verdict = verify_result(GetParam(), dir_.path());
-    EXPECT_EQ(verdict.outcome, Verdict::Outcome::passed) << verdict.detail;
+    EXPECT_EQ(verdict.outcome, Verdict::Outcome::within_bound) << verdict.detail;
     EXPECT_LE(verdict.largest_error, verdict.bound);
 }
 
@@ -100,7 +100,7 @@ TEST_P(VerificationTest, RejectsOneWrongElement) {
         MatrixValues wrong = result_;
         wrong[index] = wrong[index] * 1.001f + 1e-3f;
         const Verdict verdict = verify_with(result_n_, wrong);
-        EXPECT_EQ(verdict.outcome, Verdict::Outcome::failed);
+        EXPECT_EQ(verdict.outcome, Verdict::Outcome::wrong);
         EXPECT_GT(verdict.largest_error, verdict.bound);
     }
     if (GetParam() == Program::dense_addition) {  // the sum is checked to the bit
@@ -108,17 +108,17 @@ TEST_P(VerificationTest, RejectsOneWrongElement) {
         std::uint32_t bits;
         std::memcpy(&bits, &wrong[7], sizeof bits);
         wrong[7] = float_from_bits(bits ^ 1);
-        EXPECT_EQ(verify_with(result_n_, wrong).outcome, Verdict::Outcome::failed);
+        EXPECT_EQ(verify_with(result_n_, wrong).outcome, Verdict::Outcome::wrong);
     }
 }
 
 TEST_P(VerificationTest, RejectsWrongSizeAndDamagedOrMissingResults) {
     EXPECT_EQ(verify_with(n_ - 1, MatrixValues((n_ - 1) * (n_ - 1), 0.0f)).outcome,
-              Verdict::Outcome::failed);
+              Verdict::Outcome::wrong);
     write_file(dir_ / "M3.dat", matrix_file_image(n_, {1, 2, 3}));
-    EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::failed);
+    EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::wrong);
     fs::remove(dir_ / "M3.dat");
-    EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::failed);
+    EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::wrong);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, VerificationTest, ::testing::ValuesIn(all_programs),
@@ -139,12 +139,12 @@ TEST(MatrixBenchCommand, GenerateThenVerifyFromTheCommandLine) {
     options.arguments = {"verify", "-p", "dense-product"};
     ProgramRun verify = run_program(matrix_bench, dir.path(), options);
     EXPECT_EQ(verify.exit_status, 0);
-    EXPECT_EQ(verify.out.rfind("ok: largest error", 0), 0u) << verify.out;
+    EXPECT_EQ(verify.out.rfind("within bound: largest error", 0), 0u) << verify.out;
 
     write_file(dir / "M3.dat", read_file(dir / "M1.dat"));
     verify = run_program(matrix_bench, dir.path(), options);
     EXPECT_EQ(verify.exit_status, 1);
-    EXPECT_EQ(verify.out.rfind("WRONG", 0), 0u) << verify.out;
+    EXPECT_EQ(verify.out.rfind("wrong", 0), 0u) << verify.out;
 }
 
 TEST(MatrixBenchCommand, UsageErrors) {
@@ -184,7 +184,7 @@ TEST(MatrixBenchCommand, RunMeasuresVerifiesAndReports) {
     for (const auto& entry : results["results"]) {
         EXPECT_TRUE(entry["succeeded"].get<bool>()) << entry.dump();
         EXPECT_EQ(entry["kernel_ms"].size(), 2u);
-        EXPECT_EQ(entry["verification"]["outcome"], "ok");
+        EXPECT_EQ(entry["verification"]["outcome"], "within bound");
     }
     EXPECT_FALSE(results["machine"]["cpu"].get<std::string>().empty());
     EXPECT_TRUE(fs::exists(dir / "out" / "results.csv"));
@@ -209,7 +209,7 @@ TEST(MatrixBenchCommand, RunReportsMisbehavingPrograms) {
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_NE(run.out.find("FAILED: exit status 1"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("FAILED: unexpected output"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("WRONG"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("wrong"), std::string::npos) << run.out;
 
     const auto results = nlohmann::json::parse(read_file(dir / "out" / "results.json"));
     for (const auto& entry : results["results"]) EXPECT_FALSE(entry["succeeded"].get<bool>());

@@ -55,7 +55,7 @@ int verify(const VerifyOptions& options) {
               << ", bound " << verdict.bound;
     if (!verdict.detail.empty()) std::cout << " (" << verdict.detail << ")";
     std::cout << "\n";
-    return verdict.outcome == Verdict::Outcome::passed ? 0 : 1;
+    return is_correct(verdict.outcome) ? 0 : 1;
 }
 
 struct RunOptions {

@@ -30,7 +30,7 @@ struct CaseResult {
     Verdict verdict;
 
     bool succeeded() const {
-        return failure.empty() && verdict.outcome != Verdict::Outcome::failed;
+        return failure.empty() && verdict.outcome != Verdict::Outcome::wrong;
     }
 };
 

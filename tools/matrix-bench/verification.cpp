@@ -30,6 +30,15 @@ Matrix load(const std::filesystem::path& path) {
     return matrix;
 }
 
+Verdict verdict_of(Outcome outcome, double largest_error, double bound, std::string detail) {
+    Verdict verdict;
+    verdict.outcome = outcome;
+    verdict.largest_error = largest_error;
+    verdict.bound = bound;
+    verdict.detail = std::move(detail);
+    return verdict;
+}
+
 double gamma(double k) { return k * unit_roundoff / (1 - k * unit_roundoff); }
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -54,8 +63,8 @@ public:
 
     Verdict verdict() const {
         Verdict verdict = verdict_;
-        verdict.outcome = ratio_ <= 1 ? Outcome::passed : Outcome::failed;
-        if (verdict.outcome == Outcome::failed)
+        verdict.outcome = ratio_ <= 1 ? Outcome::within_bound : Outcome::wrong;
+        if (verdict.outcome == Outcome::wrong)
             verdict.detail = what_ + " (" + std::to_string(index_ / n_) + ", " +
                              std::to_string(index_ % n_) + ") is off by more than its bound";
         return verdict;
@@ -78,7 +87,8 @@ bool matches_non_finite(float actual, double expected) {
 }
 
 Verdict verify_sum(const Matrix& a, const Matrix& b, const Matrix& c) {
-    Verdict verdict{Outcome::passed, 0, 0, ""};
+    Verdict verdict;
+    verdict.outcome = Outcome::within_bound;
     std::int64_t wrong = 0;
     for (std::size_t i = 0; i < c.values.size(); ++i) {
         // The double sum of two floats, rounded to float, is the correctly
@@ -95,7 +105,7 @@ Verdict verify_sum(const Matrix& a, const Matrix& b, const Matrix& c) {
                              std::to_string(i % c.n) + ") differs from the exact sum";
     }
     if (wrong > 0) {
-        verdict.outcome = Outcome::failed;
+        verdict.outcome = Outcome::wrong;
         verdict.detail = std::to_string(wrong) + " wrong; first: " + verdict.detail;
     }
     return verdict;
@@ -152,8 +162,10 @@ Verdict verify_inverse(const Matrix& a, const Matrix& x) {
         return std::all_of(m.values.begin(), m.values.end(),
                            [](float v) { return std::isfinite(v); });
     };
-    if (!all_finite(a)) return {Outcome::unchecked, 0, 0, "input holds infinities or NaNs"};
-    if (!all_finite(x)) return {Outcome::failed, INFINITY, 0, "inverse holds infinities or NaNs"};
+    if (!all_finite(a))
+        return verdict_of(Outcome::unchecked, 0, 0, "input holds infinities or NaNs");
+    if (!all_finite(x))
+        return verdict_of(Outcome::wrong, INFINITY, 0, "inverse holds infinities or NaNs");
 
     // The residual A X - I in double, against a normwise bound for
     // single-precision elimination: c n u ||A|| ||X||.
@@ -176,10 +188,12 @@ Verdict verify_inverse(const Matrix& a, const Matrix& x) {
 
 std::string_view outcome_name(Verdict::Outcome outcome) {
     switch (outcome) {
-        case Outcome::passed:
-            return "ok";
-        case Outcome::failed:
-            return "WRONG";
+        case Outcome::exact:
+            return "exact";
+        case Outcome::within_bound:
+            return "within bound";
+        case Outcome::wrong:
+            return "wrong";
         case Outcome::unchecked:
             return "unchecked";
     }
@@ -192,21 +206,21 @@ Verdict verify_result(Program program, const std::filesystem::path& directory) {
         for (const std::string& name : input_files(program))
             inputs.push_back(load(directory / name));
     } catch (const std::runtime_error& error) {
-        return {Outcome::unchecked, 0, 0, std::string("input: ") + error.what()};
+        return verdict_of(Outcome::unchecked, 0, 0, std::string("input: ") + error.what());
     }
     Matrix result;
     try {
         result = load(directory / "M3.dat");
     } catch (const std::runtime_error& error) {
-        return {Outcome::failed, INFINITY, 0, error.what()};
+        return verdict_of(Outcome::wrong, INFINITY, 0, error.what());
     }
     const std::int32_t n = inputs.front().n;
     for (const Matrix& input : inputs)
-        if (input.n != n) return {Outcome::unchecked, 0, 0, "inputs of different sizes"};
+        if (input.n != n) return verdict_of(Outcome::unchecked, 0, 0, "inputs of different sizes");
     if (result.n != n)
-        return {Outcome::failed, INFINITY, 0,
-                "M3.dat is " + std::to_string(result.n) + "x" + std::to_string(result.n) +
-                    ", expected " + std::to_string(n) + "x" + std::to_string(n)};
+        return verdict_of(Outcome::wrong, INFINITY, 0,
+                          "M3.dat is " + std::to_string(result.n) + "x" + std::to_string(result.n) +
+                              ", expected " + std::to_string(n) + "x" + std::to_string(n));
 
     switch (program) {
         case Program::gauss_jordan:

@@ -1,23 +1,34 @@
-// Checks an "M3.dat" against its inputs without the kernels' code: the sum
-// exactly, the product and the inverse against double-precision arithmetic
-// within the error bounds of single-precision arithmetic.
+// Checks an "M3.dat" against its inputs without the kernels' code.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "programs.hpp"
 
 struct Verdict {
-    enum class Outcome { passed, failed, unchecked };
+    // exact: every element has the bits of the strict single-precision loops
+    // (two NaNs count as equal); within_bound: some elements differ, all are
+    // within the error bounds; wrong: outside them, or no usable result;
+    // unchecked: nothing to judge against.
+    enum class Outcome { exact, within_bound, wrong, unchecked };
     Outcome outcome = Outcome::unchecked;
-    double largest_error = 0;  // at the element that comes closest to its bound
+    std::int64_t differing_elements = 0;       // elements whose bits differ from the exact result
+    std::uint64_t largest_ulp_difference = 0;  // over those elements
+    double largest_error = 0;                  // at the element that comes closest to its bound
     double bound = 0;
-    std::string detail;  // why it failed or was not checked
+    std::string detail;  // why it is wrong or was not checked
 };
 
+// "exact", "within bound", "wrong" or "unchecked": words that scripts parse.
 std::string_view outcome_name(Verdict::Outcome outcome);
 
+// Whether the outcome counts as a correct result.
+inline bool is_correct(Verdict::Outcome outcome) {
+    return outcome == Verdict::Outcome::exact || outcome == Verdict::Outcome::within_bound;
+}
+
 // Reads the inputs of `program` and "M3.dat" from `directory`. A missing,
-// damaged or wrongly sized result is a failure, never an exception.
+// damaged or wrongly sized result is wrong, never an exception.
 Verdict verify_result(Program program, const std::filesystem::path& directory);
