@@ -1,46 +1,44 @@
 #include "child_process.hpp"
 
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+
+#include "capture_file.hpp"
+#include "interrupts.hpp"
 
 namespace {
 
-// An anonymous in-memory file that collects one stream of the child.
-class CaptureFile {
-public:
-    explicit CaptureFile(const char* name) : fd_(::memfd_create(name, MFD_CLOEXEC)) {
-        if (fd_ < 0) throw std::runtime_error("cannot create a capture file");
-    }
-    CaptureFile(const CaptureFile&) = delete;
-    CaptureFile& operator=(const CaptureFile&) = delete;
-    ~CaptureFile() { ::close(fd_); }
-    int fd() const { return fd_; }
-
-    std::string contents() const {
-        std::string text;
-        char buffer[4096];
-        ssize_t got;
-        off_t offset = 0;
-        while ((got = ::pread(fd_, buffer, sizeof buffer, offset)) > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-            offset += got;
-        }
-        return text;
-    }
-
-private:
-    int fd_;
-};
+void check_cpu(int cpu) {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (cpu < 0 || cpu >= CPU_SETSIZE || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0 ||
+        !CPU_ISSET(cpu, &allowed))
+        throw std::runtime_error("CPU " + std::to_string(cpu) +
+                                 " is not available to this process");
+#else
+    (void)cpu;
+    throw std::runtime_error("pinning to a CPU is not supported on this system");
+#endif
+}
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec_child(const std::string& program, std::vector<char*>& argv,
                              const ChildOptions& options, int out_fd, int err_fd) {
+    ::setpgid(0, 0);
     if (::chdir(options.working_directory.c_str()) != 0) ::_exit(127);
     if (!options.stdout_target) {
         ::dup2(out_fd, STDOUT_FILENO);
@@ -57,15 +55,85 @@ private:
         const rlimit limit{*options.address_space_limit, *options.address_space_limit};
         ::setrlimit(RLIMIT_AS, &limit);
     }
+#if defined(__linux__)
+    if (options.cpu) {
+        cpu_set_t only;
+        CPU_ZERO(&only);
+        CPU_SET(*options.cpu, &only);
+        if (::sched_setaffinity(0, sizeof only, &only) != 0) ::_exit(127);
+    }
+#endif
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
 }
 
+// Kills the child's group once the timeout passes, unless told first that
+// the child has exited.
+class Watchdog {
+public:
+    Watchdog(pid_t group, std::optional<double> timeout_seconds) : group_(group) {
+        if (timeout_seconds)
+            thread_ = std::thread([this, seconds = *timeout_seconds] { watch(seconds); });
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    ~Watchdog() { child_exited(); }
+
+    void child_exited() {
+        {
+            const std::lock_guard lock(mutex_);
+            exited_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+    bool fired() const { return fired_; }
+
+private:
+    void watch(double seconds) {
+        std::unique_lock lock(mutex_);
+        const auto limit = std::chrono::duration<double>(seconds);
+        if (!wake_.wait_for(lock, limit, [this] { return exited_; })) {
+            fired_ = true;
+            ::kill(-group_, SIGKILL);
+        }
+    }
+
+    pid_t group_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool exited_ = false;
+    bool fired_ = false;
+    std::thread thread_;
+};
+
+// Waits until the child has ended without reaping it: while it is a zombie
+// its pid, and so its group id, cannot be reused by another process.
+void wait_for_exit_unreaped(pid_t pid, const std::string& program) {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0) {
+        if (errno != EINTR) throw std::runtime_error("lost the child process of " + program);
+    }
+}
+
 }  // namespace
 
+bool cpu_pinning_supported() {
+#if defined(__linux__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Waiting: the calling thread blocks in waitid, and a watchdog thread with
+// a condition variable enforces the timeout. This needs no signal handling
+// of its own (SIGCHLD stays untouched), works the same on Linux and macOS,
+// and notices the exit at once, so the wall time carries no polling delay.
 ChildRun run_child(const std::filesystem::path& program, const ChildOptions& options) {
-    const CaptureFile out("child-stdout");
-    const CaptureFile err("child-stderr");
+    if (options.cpu) check_cpu(*options.cpu);
+    const CaptureFile out;
+    const CaptureFile err;
     const std::string program_path = std::filesystem::absolute(program).string();
     std::vector<std::string> argument_storage{program_path};
     argument_storage.insert(argument_storage.end(), options.arguments.begin(),
@@ -79,19 +147,39 @@ ChildRun run_child(const std::filesystem::path& program, const ChildOptions& opt
     if (pid < 0) throw std::runtime_error("cannot start " + program_path);
     if (pid == 0) exec_child(program_path, argv, options, out.fd(), err.fd());
 
+    // Both sides set the group, so it exists whichever runs first.
+    ::setpgid(pid, pid);
+    running_child_group.store(pid);
+    // A signal that came before the store found no group to kill.
+    if (interrupted()) ::kill(-pid, SIGKILL);
+
+    ChildRun run;
+    {
+        Watchdog watchdog(pid, options.timeout_seconds);
+        wait_for_exit_unreaped(pid, program_path);
+        watchdog.child_exited();
+        run.timed_out = watchdog.fired();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    running_child_group.store(0);
+    // Whatever the program started goes with it.
+    ::kill(-pid, SIGKILL);
+
     int status = 0;
     rusage usage{};
     while (::wait4(pid, &status, 0, &usage) < 0) {
         if (errno != EINTR) throw std::runtime_error("lost the child process of " + program_path);
     }
-    const auto end = std::chrono::steady_clock::now();
 
-    ChildRun run;
     run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     run.out = out.contents();
     run.err = err.contents();
     run.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
+#if defined(__APPLE__)
+    run.peak_resident_kib = usage.ru_maxrss / 1024;  // bytes there, KiB on Linux
+#else
     run.peak_resident_kib = usage.ru_maxrss;
+#endif
     return run;
 }

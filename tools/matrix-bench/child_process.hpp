@@ -1,5 +1,10 @@
 // Runs a program as a child process in a chosen directory and reports its
 // exit, its output, its wall time and its peak resident memory.
+//
+// Every child runs in a process group of its own. When the child exits, is
+// timed out or is interrupted (see interrupts.hpp), the whole group is
+// killed before run_child returns, so nothing the program started outlives
+// it. A timed-out or interrupted run comes back with signal == SIGKILL.
 #pragma once
 
 #include <sys/resource.h>
@@ -16,17 +21,28 @@ struct ChildOptions {
     // an empty name closes it.
     std::optional<std::string> stdout_target;
     std::optional<rlim_t> address_space_limit;
+    // Seconds from the start until the child's process group is killed with
+    // SIGKILL; none means wait for ever.
+    std::optional<double> timeout_seconds;
+    // Pins the child to this CPU before exec (Linux only: on other systems
+    // run_child refuses the option, see cpu_pinning_supported).
+    std::optional<int> cpu;
 };
 
 struct ChildRun {
     int exit_status = -1;  // -1 when the child did not exit normally
     int signal = 0;        // the signal that ended it, if one did
+    bool timed_out = false;
     std::string out;
     std::string err;
     double wall_ms = 0;
     long peak_resident_kib = 0;
 };
 
-// Throws std::runtime_error when the child cannot be started at all; a
-// program that cannot be executed exits with status 127.
+// Throws std::runtime_error when the child cannot be started at all, or when
+// `cpu` names a CPU that this process may not use; a program that cannot be
+// executed exits with status 127.
 ChildRun run_child(const std::filesystem::path& program, const ChildOptions& options = {});
+
+// Whether ChildOptions::cpu works on this system.
+bool cpu_pinning_supported();

@@ -1,13 +1,20 @@
-// A fresh private directory under the system's temporary directory, removed
-// with everything in it when the object goes.
+// A fresh private directory, removed with everything in it when the object
+// goes. Every live one is also listed in a registry, so that a run that
+// stops without unwinding (an interrupt handled in main, an early exit) can
+// still remove them with remove_live_scratch_directories().
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+// $TMPDIR when it is set and not empty, otherwise /tmp.
+std::filesystem::path default_scratch_parent();
+
 class ScratchDirectory {
 public:
-    ScratchDirectory();
+    // Creates matrix-bench-XXXXXX under `parent`; throws std::system_error
+    // naming the directory when that fails.
+    explicit ScratchDirectory(const std::filesystem::path& parent = default_scratch_parent());
     ~ScratchDirectory();
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
@@ -18,3 +25,8 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Removes every scratch directory still alive; their objects then remove
+// nothing. Not async-signal-safe: call it from the main flow, never from a
+// signal handler.
+void remove_live_scratch_directories();

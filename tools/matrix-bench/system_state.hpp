@@ -1,0 +1,55 @@
+// What the system tells about conditions that make timings noisy, and the
+// machine probes that differ between Linux and macOS. Nothing here fails:
+// information the system does not give is "unknown" (or empty).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct LoadAverages {
+    double one_minute = 0;
+    double five_minutes = 0;
+    double fifteen_minutes = 0;
+};
+
+struct SystemState {
+    std::optional<LoadAverages> load;  // none when getloadavg fails
+    // The scaling governor of the online CPUs: one name when they agree,
+    // the distinct names joined by "," when they do not, or "unknown".
+    std::string governor = "unknown";
+    std::string boost = "unknown";        // "on", "off" or "unknown"
+    std::string hypervisor = "unknown";   // "yes", "no" or "unknown"
+    std::string online_cpus = "unknown";  // the kernel's list, e.g. "0-7"
+    unsigned online_cpu_count = 0;        // 0 when unknown
+};
+
+// Reads the state now; call it before and after a run.
+SystemState read_system_state();
+
+// The file-based part of read_system_state, reading /sys and /proc below
+// `root` (normally "/"); the load average stays empty.
+SystemState read_system_files(const std::filesystem::path& root);
+
+// Warnings for the terminal before a run: the 1-minute load average is above
+// half the online CPUs (a busy machine shares its cores with the runs), or
+// the governor is known and is not "performance".
+std::vector<std::string> noise_warnings(const SystemState& state);
+
+// Counts the CPUs in a kernel CPU list such as "0-3,6,8-9"; 0 when the text
+// is not one.
+unsigned count_cpu_list(const std::string& list);
+
+// The CPU's model name, or "unknown".
+std::string cpu_name();
+// The model name in the text of /proc/cpuinfo ("model name", else "Hardware").
+std::string cpu_name_from_cpuinfo(const std::string& cpuinfo);
+// "yes" or "no" from the text of /proc/cpuinfo on x86, where the flags line
+// carries "hypervisor" inside a virtual machine; "unknown" without flags.
+std::string hypervisor_from_cpuinfo(const std::string& cpuinfo);
+
+// The directory of the running executable: /proc/self/exe on Linux,
+// _NSGetExecutablePath on macOS, else `argv0` (searched in $PATH when it has
+// no slash); "." when nothing tells.
+std::filesystem::path own_executable_directory(const char* argv0);

@@ -1,0 +1,7 @@
+#include "time_budget.hpp"
+
+bool another_run_due(const BudgetProgress& progress) {
+    if (progress.runs_made >= progress.repetitions) return false;
+    if (progress.runs_made < fewest_budgeted_runs) return true;
+    return !progress.budget_seconds || progress.measured_seconds < *progress.budget_seconds;
+}
