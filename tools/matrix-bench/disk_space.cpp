@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 std::uint64_t matrix_file_bytes(std::int32_t n) {
     const auto side = static_cast<std::uint64_t>(static_cast<std::int64_t>(n));
@@ -17,16 +18,17 @@ std::uint64_t bytes_needed(std::int32_t n, int files_per_directory, int director
 }
 
 std::string describe_bytes(std::uint64_t bytes) {
-    constexpr std::uint64_t kib = 1024;
-    constexpr std::uint64_t mib = kib * 1024;
-    constexpr std::uint64_t gib = mib * 1024;
-    const auto scaled = [bytes](std::uint64_t unit) {
-        return static_cast<double>(bytes) / static_cast<double>(unit);
-    };
-    if (bytes >= gib) return fmt::format("{:.3g} GiB", scaled(gib));
-    if (bytes >= mib) return fmt::format("{:.3g} MiB", scaled(mib));
-    if (bytes >= kib) return fmt::format("{:.3g} KiB", scaled(kib));
-    return fmt::format("{} B", bytes);
+    static constexpr const char* units[] = {"KiB", "MiB", "GiB"};
+    if (bytes < 1024) return fmt::format("{} B", bytes);
+    double value = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (value >= 1024 && unit + 1 < std::size(units)) {
+        value /= 1024;
+        ++unit;
+    }
+    // One decimal while it matters, none from 10 up.
+    return value < 10 ? fmt::format("{:.1f} {}", value, units[unit])
+                      : fmt::format("{:.0f} {}", value, units[unit]);
 }
 
 std::optional<std::string> check_free_space(const std::filesystem::path& directory,

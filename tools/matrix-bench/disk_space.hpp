@@ -14,7 +14,7 @@ std::uint64_t matrix_file_bytes(std::int32_t n);
 // each of `directories` directories (one per build when inputs are copied).
 std::uint64_t bytes_needed(std::int32_t n, int files_per_directory, int directories = 1);
 
-// "768 MiB", "1.5 GiB", "512 B": a size for messages.
+// "768 MiB", "1.5 GiB", "512 B": a size for messages, in binary units.
 std::string describe_bytes(std::uint64_t bytes);
 
 // Nothing when `directory` has `needed` bytes free for this user; otherwise

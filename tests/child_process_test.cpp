@@ -1,0 +1,237 @@
+// Running children under faults: timeouts, process groups, CPU pinning,
+// capture of both streams, interrupts and the scratch-directory registry.
+#include "child_process.hpp"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "capture_file.hpp"
+#include "interrupts.hpp"
+#include "scratch_directory.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+
+const fs::path standins = FAULT_STANDINS_DIR;
+
+ChildRun run_standin(const std::string& name, const fs::path& directory,
+                     std::optional<double> timeout_seconds = std::nullopt) {
+    ChildOptions options;
+    options.working_directory = directory;
+    options.timeout_seconds = timeout_seconds;
+    return run_child(standins / name, options);
+}
+
+// Gone, or a zombie waiting for whoever inherited it: either way it runs no
+// more. SIGKILL takes effect asynchronously, so this waits for it a while.
+bool process_ends(pid_t pid) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return true;
+        const auto state_at = line.rfind(')');
+        if (state_at != std::string::npos && line.substr(state_at + 2, 1) == "Z") return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+pid_t recorded_pid(const fs::path& directory) {
+    return static_cast<pid_t>(std::stol(read_file(directory / "child.pid")));
+}
+
+struct FaultCase {
+    std::string standin;
+    std::optional<double> timeout_seconds;
+    int exit_status;
+    int signal;
+    bool timed_out;
+    std::string out;
+};
+
+void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.standin; }
+
+class FaultStandins : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultStandins, EndAsExpected) {
+    const FaultCase& fault = GetParam();
+    const ScratchDirectory directory;
+    const ChildRun run = run_standin(fault.standin, directory.path(), fault.timeout_seconds);
+    EXPECT_EQ(run.exit_status, fault.exit_status);
+    EXPECT_EQ(run.signal, fault.signal);
+    EXPECT_EQ(run.timed_out, fault.timed_out);
+    EXPECT_EQ(run.out, fault.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChildProcess, FaultStandins,
+                         testing::Values(FaultCase{"hang.sh", 1.0, -1, SIGKILL, true, ""},
+                                         FaultCase{"crash.sh", 30.0, -1, SIGSEGV, false, ""},
+                                         FaultCase{"junk.sh", 30.0, 0, 0, false, "junk\n"},
+                                         FaultCase{"slow.sh", 30.0, 0, 0, false,
+                                                   "{\"execution_time_ms\": 300}\n"},
+                                         FaultCase{"no-such-program", 30.0, 127, 0, false, ""}),
+                         [](const testing::TestParamInfo<FaultCase>& info) {
+                             std::string name;
+                             for (const char c : info.param.standin)
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
+                         });
+
+TEST(ChildProcess, TimeoutKillsWhatTheProgramStarted) {
+    const ScratchDirectory directory;
+    const ChildRun run = run_standin("hang_with_child.sh", directory.path(), 1.0);
+    EXPECT_TRUE(run.timed_out);
+    EXPECT_TRUE(process_ends(recorded_pid(directory.path())));
+}
+
+TEST(ChildProcess, ChildrenLeftBehindAtExitAreKilled) {
+    const ScratchDirectory directory;
+    const ChildRun run = run_standin("orphan_child.sh", directory.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.out, "{\"execution_time_ms\": 1.5}\n");
+    EXPECT_TRUE(process_ends(recorded_pid(directory.path())));
+}
+
+TEST(ChildProcess, BothStreamsAreCapturedSeparately) {
+    const ScratchDirectory directory;
+    const ChildRun run = run_standin("both_streams.sh", directory.path());
+    EXPECT_EQ(run.out, "to standard output\n");
+    EXPECT_EQ(run.err, "to standard error\n");
+}
+
+TEST(CaptureFile, BothKindsReturnWhatWasWritten) {
+    CaptureFile default_kind;
+    CaptureFile unlinked = CaptureFile::unlinked_temporary();
+    const std::string text(10000, 'x');
+    for (const CaptureFile* file : {&default_kind, &unlinked}) {
+        ASSERT_EQ(::write(file->fd(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        EXPECT_EQ(file->contents(), text);
+    }
+}
+
+TEST(ChildProcess, PinnedChildSeesOnlyItsCpu) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int last_allowed = -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) last_allowed = cpu;
+    ASSERT_GE(last_allowed, 0);
+
+    const ScratchDirectory directory;
+    ChildOptions options;
+    options.working_directory = directory.path();
+    options.cpu = last_allowed;
+    const ChildRun run = run_child(standins / "report_affinity.sh", options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(read_file(directory / "affinity.txt"), std::to_string(last_allowed) + "\n");
+}
+
+TEST(ChildProcess, UnavailableCpuIsRefusedBeforeStarting) {
+    const ScratchDirectory directory;
+    for (const int cpu : {-1, CPU_SETSIZE}) {
+        ChildOptions options;
+        options.working_directory = directory.path();
+        options.cpu = cpu;
+        EXPECT_THROW(run_child(standins / "report_affinity.sh", options), std::runtime_error);
+    }
+    EXPECT_FALSE(fs::exists(directory / "affinity.txt"));
+}
+
+// Each test runs in a process of its own (gtest_discover_tests), so the
+// handlers installed here touch no other test.
+class Interrupts : public testing::Test {
+protected:
+    void SetUp() override { install_interrupt_handlers(); }
+    void TearDown() override { clear_interrupt(); }
+};
+
+TEST_F(Interrupts, SignalKillsTheRunningChildAndIsRecorded) {
+    const ScratchDirectory directory;
+    std::thread interrupter([] {
+        while (running_child_group.load() == 0) std::this_thread::yield();
+        ::kill(::getpid(), SIGINT);
+    });
+    const ChildRun run = run_standin("hang_with_child.sh", directory.path(), 60.0);
+    interrupter.join();
+    EXPECT_EQ(run.signal, SIGKILL);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_TRUE(interrupted());
+    EXPECT_EQ(received_signal(), SIGINT);
+    EXPECT_EQ(interrupted_exit_status(), 130);
+    EXPECT_EQ(running_child_group.load(), 0);
+    if (fs::exists(directory / "child.pid")) {
+        EXPECT_TRUE(process_ends(recorded_pid(directory.path())));
+    }
+}
+
+TEST_F(Interrupts, ChildStartedAfterTheSignalIsKilledAtOnce) {
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_EQ(received_signal(), SIGTERM);
+    EXPECT_EQ(interrupted_exit_status(), 143);
+    const ScratchDirectory directory;
+    const ChildRun run = run_standin("hang.sh", directory.path(), 60.0);
+    EXPECT_EQ(run.signal, SIGKILL);
+    EXPECT_FALSE(run.timed_out);
+}
+
+TEST_F(Interrupts, FirstSignalIsKept) {
+    ASSERT_EQ(::raise(SIGHUP), 0);
+    ASSERT_EQ(::raise(SIGINT), 0);
+    EXPECT_EQ(received_signal(), SIGHUP);
+    EXPECT_EQ(interrupted_exit_status(), 129);
+}
+
+TEST(ScratchDirectory, IsCreatedUnderTheChosenParent) {
+    const ScratchDirectory parent;
+    const ScratchDirectory directory(parent.path());
+    EXPECT_EQ(directory.path().parent_path(), parent.path());
+    EXPECT_TRUE(fs::is_directory(directory.path()));
+    EXPECT_THROW(ScratchDirectory(parent / "missing"), std::system_error);
+}
+
+TEST(ScratchDirectory, DefaultParentFollowsTmpdir) {
+    const char* saved = ::getenv("TMPDIR");
+    const std::optional<std::string> restore =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv("TMPDIR", "/var/tmp", 1);
+    EXPECT_EQ(default_scratch_parent(), fs::path("/var/tmp"));
+    ::setenv("TMPDIR", "", 1);
+    EXPECT_EQ(default_scratch_parent(), fs::path("/tmp"));
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(default_scratch_parent(), fs::path("/tmp"));
+    if (restore) ::setenv("TMPDIR", restore->c_str(), 1);
+}
+
+TEST(ScratchDirectory, RegistryRemovesEveryLiveDirectory) {
+    const ScratchDirectory parent;
+    std::optional<ScratchDirectory> first(std::in_place, parent.path());
+    std::optional<ScratchDirectory> second(std::in_place, parent.path());
+    test_support::write_file(*first / "M1.dat", "inputs");
+    const fs::path first_path = first->path();
+    const fs::path second_path = second->path();
+
+    remove_live_scratch_directories();
+    EXPECT_FALSE(fs::exists(first_path));
+    EXPECT_FALSE(fs::exists(second_path));
+    EXPECT_FALSE(fs::exists(parent.path()));
+    // A directory of the same name made since is not the objects' to remove.
+    fs::create_directories(first_path);
+    first.reset();
+    second.reset();
+    EXPECT_TRUE(fs::exists(first_path));
+    fs::remove_all(parent.path());
+}
+
+}  // namespace

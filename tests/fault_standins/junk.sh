@@ -1,0 +1,3 @@
+#!/bin/sh
+# Succeeds but prints something other than a timing line.
+echo 'junk'
