@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -36,6 +37,11 @@ ChildRun run_standin(const std::string& name, const fs::path& directory,
 // more. SIGKILL takes effect asynchronously, so this waits for it a while.
 bool process_ends(pid_t pid) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
+#if !defined(__linux__)
+        if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+#endif
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
         std::string line;
         if (!std::getline(stat, line)) return true;
@@ -120,6 +126,7 @@ TEST(CaptureFile, BothKindsReturnWhatWasWritten) {
     }
 }
 
+#if defined(__linux__)
 TEST(ChildProcess, PinnedChildSeesOnlyItsCpu) {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -148,6 +155,7 @@ TEST(ChildProcess, UnavailableCpuIsRefusedBeforeStarting) {
     }
     EXPECT_FALSE(fs::exists(directory / "affinity.txt"));
 }
+#endif
 
 // Each test runs in a process of its own (gtest_discover_tests), so the
 // handlers installed here touch no other test.

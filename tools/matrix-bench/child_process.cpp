@@ -39,6 +39,13 @@ void check_cpu(int cpu) {
 [[noreturn]] void exec_child(const std::string& program, std::vector<char*>& argv,
                              const ChildOptions& options, int out_fd, int err_fd) {
     ::setpgid(0, 0);
+    // Outside the terminal's foreground group a read of the terminal would
+    // stop the child (SIGTTIN) until the timeout; it reads nothing instead.
+    const int no_input = ::open("/dev/null", O_RDONLY);
+    if (no_input >= 0) {
+        ::dup2(no_input, STDIN_FILENO);
+        if (no_input != STDIN_FILENO) ::close(no_input);
+    }
     if (::chdir(options.working_directory.c_str()) != 0) ::_exit(127);
     if (!options.stdout_target) {
         ::dup2(out_fd, STDOUT_FILENO);

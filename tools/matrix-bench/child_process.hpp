@@ -5,6 +5,8 @@
 // timed out or is interrupted (see interrupts.hpp), the whole group is
 // killed before run_child returns, so nothing the program started outlives
 // it. A timed-out or interrupted run comes back with signal == SIGKILL.
+// Standard input is /dev/null: the child is not in the terminal's
+// foreground group, where reading the terminal would stop it.
 #pragma once
 
 #include <sys/resource.h>
