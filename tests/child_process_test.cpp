@@ -135,6 +135,7 @@ TEST(ChildProcess, PinnedChildSeesOnlyItsCpu) {
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
         if (CPU_ISSET(cpu, &allowed)) last_allowed = cpu;
     ASSERT_GE(last_allowed, 0);
+    EXPECT_EQ(cpu_pinning_problem(last_allowed), std::nullopt);
 
     const ScratchDirectory directory;
     ChildOptions options;
@@ -151,6 +152,7 @@ TEST(ChildProcess, UnavailableCpuIsRefusedBeforeStarting) {
         ChildOptions options;
         options.working_directory = directory.path();
         options.cpu = cpu;
+        EXPECT_TRUE(cpu_pinning_problem(cpu));
         EXPECT_THROW(run_child(standins / "report_affinity.sh", options), std::runtime_error);
     }
     EXPECT_FALSE(fs::exists(directory / "affinity.txt"));

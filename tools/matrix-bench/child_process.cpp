@@ -21,20 +21,6 @@
 
 namespace {
 
-void check_cpu(int cpu) {
-#if defined(__linux__)
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (cpu < 0 || cpu >= CPU_SETSIZE || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0 ||
-        !CPU_ISSET(cpu, &allowed))
-        throw std::runtime_error("CPU " + std::to_string(cpu) +
-                                 " is not available to this process");
-#else
-    (void)cpu;
-    throw std::runtime_error("pinning to a CPU is not supported on this system");
-#endif
-}
-
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec_child(const std::string& program, std::vector<char*>& argv,
                              const ChildOptions& options, int out_fd, int err_fd) {
@@ -125,6 +111,20 @@ void wait_for_exit_unreaped(pid_t pid, const std::string& program) {
 
 }  // namespace
 
+std::optional<std::string> cpu_pinning_problem(int cpu) {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (cpu < 0 || cpu >= CPU_SETSIZE || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0 ||
+        !CPU_ISSET(cpu, &allowed))
+        return "CPU " + std::to_string(cpu) + " is not available to this process";
+    return std::nullopt;
+#else
+    (void)cpu;
+    return "pinning to a CPU is not supported on this system";
+#endif
+}
+
 bool cpu_pinning_supported() {
 #if defined(__linux__)
     return true;
@@ -138,7 +138,10 @@ bool cpu_pinning_supported() {
 // of its own (SIGCHLD stays untouched), works the same on Linux and macOS,
 // and notices the exit at once, so the wall time carries no polling delay.
 ChildRun run_child(const std::filesystem::path& program, const ChildOptions& options) {
-    if (options.cpu) check_cpu(*options.cpu);
+    if (options.cpu) {
+        if (const auto problem = cpu_pinning_problem(*options.cpu))
+            throw std::runtime_error(*problem);
+    }
     const CaptureFile out;
     const CaptureFile err;
     const std::string program_path = std::filesystem::absolute(program).string();

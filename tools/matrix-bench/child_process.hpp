@@ -42,9 +42,15 @@ struct ChildRun {
 };
 
 // Throws std::runtime_error when the child cannot be started at all, or when
-// `cpu` names a CPU that this process may not use; a program that cannot be
-// executed exits with status 127.
+// cpu_pinning_problem refuses `cpu`; a program that cannot be executed exits
+// with status 127. Call it from one thread at a time: the interrupt handler
+// knows one running child only.
 ChildRun run_child(const std::filesystem::path& program, const ChildOptions& options = {});
 
-// Whether ChildOptions::cpu works on this system.
+// Whether ChildOptions::cpu works on this system (Linux: yes; elsewhere no
+// affinity interface exists, and the option is refused).
 bool cpu_pinning_supported();
+// Nothing when children can be pinned to `cpu`; otherwise why not: the
+// system cannot pin, or this process may not use that CPU. For checking an
+// option once, before the first run.
+std::optional<std::string> cpu_pinning_problem(int cpu);
