@@ -2,8 +2,10 @@
 // output directory check, the system's noise sources, the spread rule and
 // the time budget.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -98,6 +100,32 @@ TEST(OutputFiles, AtomicWriteReplacesTheFileAndLeavesNothingElse) {
     EXPECT_NE(permissions & fs::perms::owner_read, fs::perms::none);
     EXPECT_NE(permissions & fs::perms::others_read & ~fs::perms(::umask(022) & 0777),
               fs::perms::none);
+}
+
+// A writer killed with SIGKILL at an arbitrary moment leaves the target
+// whole: the old contents or the new, never a mixture or a part.
+TEST(OutputFiles, KillNineNeverLeavesAPartialFile) {
+    const ScratchDirectory directory;
+    const fs::path results = directory / "results.json";
+    const std::string first(4 << 20, 'a');
+    const std::string second(4 << 20, 'b');
+    write_file_atomically(results, first);
+    for (int round = 0; round < 5; ++round) {
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            for (;;) {
+                write_file_atomically(results, second);
+                write_file_atomically(results, first);
+            }
+        }
+        ::usleep(20000 * static_cast<useconds_t>(round + 1));
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+        const std::string contents = read_file(results);
+        EXPECT_TRUE(contents == first || contents == second)
+            << "round " << round << ": " << contents.size() << " bytes";
+    }
 }
 
 TEST(OutputFiles, FailedAtomicWriteNamesThePathAndLeavesNoTemporary) {

@@ -9,7 +9,9 @@
 // Writes `text` to a temporary file in the same directory as `path`, flushes
 // it to the disk (fsync), renames it over `path` and syncs the directory. A
 // reader sees the old file or the new one, never a part. Throws
-// std::runtime_error naming `path`; the temporary file is removed then.
+// std::runtime_error naming `path`; the temporary file is removed then. A
+// kill -9 in the middle can leave the hidden temporary (".NAME.XXXXXX")
+// beside the target, never a damaged target.
 void write_file_atomically(const std::filesystem::path& path, const std::string& text);
 
 // Creates `directory` (with its parents) and proves that it takes files by
