@@ -203,6 +203,16 @@ TEST_F(Interrupts, FirstSignalIsKept) {
     EXPECT_EQ(interrupted_exit_status(), 129);
 }
 
+TEST(InterruptHandlers, LeaveIgnoredSignalsIgnored) {
+    ::signal(SIGHUP, SIG_IGN);
+    install_interrupt_handlers();
+    ASSERT_EQ(::raise(SIGHUP), 0);
+    EXPECT_FALSE(interrupted());
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_EQ(received_signal(), SIGTERM);
+    clear_interrupt();
+}
+
 TEST(ScratchDirectory, IsCreatedUnderTheChosenParent) {
     const ScratchDirectory parent;
     const ScratchDirectory directory(parent.path());

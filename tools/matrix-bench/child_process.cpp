@@ -84,8 +84,12 @@ public:
 
 private:
     void watch(double seconds) {
+        // A year stands for "very long": far larger limits would overflow
+        // the clock's arithmetic.
+        constexpr double longest = 365.0 * 24 * 3600;
+        const auto limit = std::chrono::duration<double>(
+            seconds > 0 ? (seconds < longest ? seconds : longest) : 0.0);
         std::unique_lock lock(mutex_);
-        const auto limit = std::chrono::duration<double>(seconds);
         if (!wake_.wait_for(lock, limit, [this] { return exited_; })) {
             fired_ = true;
             ::kill(-group_, SIGKILL);
@@ -98,6 +102,27 @@ private:
     bool exited_ = false;
     bool fired_ = false;
     std::thread thread_;
+};
+
+// Publishes the running child's group to the interrupt handler for as long
+// as the child is unreaped. On leaving, the group is killed: whatever the
+// program started goes with it, on every path.
+class RunningChildMark {
+public:
+    explicit RunningChildMark(pid_t group) : group_(group) {
+        running_child_group.store(group);
+        // A signal that came before the store found no group to kill.
+        if (interrupted()) ::kill(-group, SIGKILL);
+    }
+    RunningChildMark(const RunningChildMark&) = delete;
+    RunningChildMark& operator=(const RunningChildMark&) = delete;
+    ~RunningChildMark() {
+        running_child_group.store(0);
+        ::kill(-group_, SIGKILL);
+    }
+
+private:
+    pid_t group_;
 };
 
 // Waits until the child has ended without reaping it: while it is a zombie
@@ -159,21 +184,17 @@ ChildRun run_child(const std::filesystem::path& program, const ChildOptions& opt
 
     // Both sides set the group, so it exists whichever runs first.
     ::setpgid(pid, pid);
-    running_child_group.store(pid);
-    // A signal that came before the store found no group to kill.
-    if (interrupted()) ::kill(-pid, SIGKILL);
-
     ChildRun run;
+    bool watchdog_fired = false;
+    std::chrono::steady_clock::time_point end;
     {
+        const RunningChildMark mark(pid);
         Watchdog watchdog(pid, options.timeout_seconds);
         wait_for_exit_unreaped(pid, program_path);
+        end = std::chrono::steady_clock::now();
         watchdog.child_exited();
-        run.timed_out = watchdog.fired();
+        watchdog_fired = watchdog.fired();
     }
-    const auto end = std::chrono::steady_clock::now();
-    running_child_group.store(0);
-    // Whatever the program started goes with it.
-    ::kill(-pid, SIGKILL);
 
     int status = 0;
     rusage usage{};
@@ -181,6 +202,8 @@ ChildRun run_child(const std::filesystem::path& program, const ChildOptions& opt
         if (errno != EINTR) throw std::runtime_error("lost the child process of " + program_path);
     }
 
+    // A child that exited just as the time ran out was not timed out.
+    run.timed_out = watchdog_fired && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     run.out = out.contents();

@@ -31,8 +31,14 @@ void install_interrupt_handlers() {
     sigemptyset(&action.sa_mask);
     // Blocking calls resume; the runner sees the flag after the child is reaped.
     action.sa_flags = SA_RESTART;
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal ignored at start stays ignored: under nohup, or started
+        // in the background by a shell, the user asked for exactly that.
+        struct sigaction previous {};
+        if (sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal_number, &action, nullptr);
+    }
 }
 
 bool interrupted() { return first_signal.load() != 0; }

@@ -15,8 +15,9 @@
 // run_child sets and clears it; the signal handler reads it.
 extern std::atomic<pid_t> running_child_group;
 
-// Installs the handlers for SIGINT, SIGTERM and SIGHUP. Call once, early in
-// main, before the first child starts.
+// Installs the handlers for SIGINT, SIGTERM and SIGHUP, except for those
+// already ignored (nohup ignores SIGHUP, a background job SIGINT). Call once,
+// early in main, before the first child starts.
 void install_interrupt_handlers();
 
 bool interrupted();
