@@ -9,8 +9,12 @@
 
 #include "row_expectation.hpp"
 
-// c in the bound c·n·u·(|X||A||X|)(i, j).
-inline constexpr double inverse_bound_constant = 1.0;
+// c in the bound c·n·u·(|X||A||X|)(i, j). Correct single-precision
+// inversions measured on generated inputs (the exact loops; g++ and clang++
+// builds with fused multiply-adds or -ffast-math; n = 1 to 512) use at most
+// a third of the bound with c = 1, at n = 2; c = 2 doubles that margin and
+// still catches a change of about 0.01 % in a typical element.
+inline constexpr double inverse_bound_constant = 2.0;
 
 // The inverse of `a` in double precision (X) with |A| and |X|, ready for
 // the bound.
