@@ -121,6 +121,8 @@ struct StandinCase {
     std::optional<std::uint64_t> ulps;  // the largest difference, where it is known
 };
 
+void PrintTo(const StandinCase& c, std::ostream* out) { *out << c.name; }
+
 class StandinVerdict : public ::testing::TestWithParam<StandinCase> {
 protected:
     void SetUp() override {
