@@ -71,8 +71,9 @@ Differences compare_bits(const MatrixValues& result, const MatrixValues& exact, 
 class WorstElement {
 public:
     void observe(double error, double bound, std::int64_t index) {
-        double ratio = error / bound;
-        if (std::isnan(ratio)) ratio = std::isinf(bound) ? 0 : INFINITY;
+        // A bound of 0 admits no error at all; an infinite bound admits any.
+        double ratio = error == 0 ? 0 : error / bound;
+        if (std::isnan(ratio)) ratio = 0;  // an infinite error under an infinite bound
         if (index_ < 0 || ratio > ratio_) {
             ratio_ = ratio;
             index_ = index;
@@ -234,16 +235,15 @@ Verdict verify_result(Program program, const std::filesystem::path& directory) {
 
 std::string describe_verdict(const Verdict& verdict) {
     std::string text(outcome_name(verdict.outcome));
-    if (verdict.differing_elements > 0) {
-        text += fmt::format(
-            ": {} element{} differ{}, largest difference {} (largest error "
-            "{:.3g}, bound {:.3g})",
-            verdict.differing_elements, verdict.differing_elements == 1 ? "" : "s",
-            verdict.differing_elements == 1 ? "s" : "", ulp_text(verdict.largest_ulp_difference),
-            verdict.largest_error, verdict.bound);
-        if (!verdict.detail.empty()) text += ": " + verdict.detail;
-    } else if (!verdict.detail.empty()) {
-        text += ": " + verdict.detail;
+    const auto count = verdict.differing_elements;
+    if (count > 0) {
+        text += fmt::format(": {} element{} differ{}, largest difference {}", count,
+                            count == 1 ? "" : "s", count == 1 ? "s" : "",
+                            ulp_text(verdict.largest_ulp_difference));
+        if (verdict.outcome != Outcome::unchecked)  // judged against a bound
+            text += fmt::format(" (largest error {:.3g}, bound {:.3g})", verdict.largest_error,
+                                verdict.bound);
     }
+    if (!verdict.detail.empty()) text += ": " + verdict.detail;
     return text;
 }
