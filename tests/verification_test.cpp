@@ -78,6 +78,7 @@ TEST(ReferenceLoops, MatchTheKernelsBitForBit) {
         {1, {1e-13f}, {3.0f}},                // singular
         {2, {1, 2, 2, 4}, {-0.0f, 1, 2, 3}},  // singular at column 1
         {2, {1, 5, -1, 7}, {1, 0, 0, 1}},     // equal magnitudes: no swap
+        {2, {-2, 0, 0, 1}, {1, 2, 3, 4}},     // a -0 factor leaves the -0 of its row alone
         {3, {2, -0.0f, 1, 0, 3, 1, 1, 1, 4}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {2, {nan, 1, 1, 2}, {infinity, 0, 0, 1}},  // a NaN never wins the pivot
         {2, {1, infinity, 0, 1}, {1, 0, 0, 1}},
