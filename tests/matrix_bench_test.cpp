@@ -90,8 +90,8 @@ protected:
 
 TEST_P(VerificationTest, AcceptsTheProgramsResult) {
     const Verdict verdict = verify_result(GetParam(), dir_.path());
-    EXPECT_EQ(verdict.outcome, Verdict::Outcome::within_bound) << verdict.detail;
-    EXPECT_LE(verdict.largest_error, verdict.bound);
+    EXPECT_EQ(verdict.outcome, Verdict::Outcome::exact) << describe_verdict(verdict);
+    EXPECT_EQ(verdict.differing_elements, 0);
 }
 
 TEST_P(VerificationTest, RejectsOneWrongElement) {
@@ -139,7 +139,7 @@ TEST(MatrixBenchCommand, GenerateThenVerifyFromTheCommandLine) {
     options.arguments = {"verify", "-p", "dense-product"};
     ProgramRun verify = run_program(matrix_bench, dir.path(), options);
     EXPECT_EQ(verify.exit_status, 0);
-    EXPECT_EQ(verify.out.rfind("within bound: largest error", 0), 0u) << verify.out;
+    EXPECT_EQ(verify.out, "exact\n");
 
     write_file(dir / "M3.dat", read_file(dir / "M1.dat"));
     verify = run_program(matrix_bench, dir.path(), options);
@@ -184,7 +184,7 @@ TEST(MatrixBenchCommand, RunMeasuresVerifiesAndReports) {
     for (const auto& entry : results["results"]) {
         EXPECT_TRUE(entry["succeeded"].get<bool>()) << entry.dump();
         EXPECT_EQ(entry["kernel_ms"].size(), 2u);
-        EXPECT_EQ(entry["verification"]["outcome"], "within bound");
+        EXPECT_EQ(entry["verification"]["outcome"], "exact");
     }
     EXPECT_FALSE(results["machine"]["cpu"].get<std::string>().empty());
     EXPECT_TRUE(fs::exists(dir / "out" / "results.csv"));

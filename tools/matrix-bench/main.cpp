@@ -47,14 +47,13 @@ int generate(const GenerateOptions& options) {
 struct VerifyOptions {
     std::string program;
     fs::path directory = ".";
+    bool exact = false;  // only the exact result passes
 };
 
 int verify(const VerifyOptions& options) {
     const Verdict verdict = verify_result(parse_program(options.program), options.directory);
-    std::cout << outcome_name(verdict.outcome) << ": largest error " << verdict.largest_error
-              << ", bound " << verdict.bound;
-    if (!verdict.detail.empty()) std::cout << " (" << verdict.detail << ")";
-    std::cout << "\n";
+    std::cout << describe_verdict(verdict) << "\n";
+    if (options.exact) return verdict.outcome == Verdict::Outcome::exact ? 0 : 1;
     return is_correct(verdict.outcome) ? 0 : 1;
 }
 
@@ -139,13 +138,17 @@ int main(int argc, char** argv) {
 
     VerifyOptions verify_options;
     CLI::App* verify_command = app.add_subcommand(
-        "verify", "Check M3.dat against the program's inputs; exit status 1 on a wrong result");
+        "verify",
+        "Check M3.dat against the program's inputs: exact, within bound, wrong or unchecked; "
+        "exit status 1 unless exact or within bound");
     verify_command->add_option("-p,--program", verify_options.program, "Program that wrote M3.dat")
         ->required()
         ->check(program_check);
     verify_command->add_option("-d,--dir", verify_options.directory, "Directory of the files")
         ->check(CLI::ExistingDirectory)
         ->capture_default_str();
+    verify_command->add_flag("--exact", verify_options.exact,
+                             "Accept only the exact result: exit status 1 for within bound too");
 
     RunOptions run_options;
     CLI::App* run_command = app.add_subcommand(

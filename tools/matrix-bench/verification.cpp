@@ -1,27 +1,28 @@
 #include "verification.hpp"
 
-#include <algorithm>
+#include <fmt/format.h>
+
 #include <cmath>
-#include <cstring>
-#include <limits>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "inverse_bound.hpp"
 #include "matrix_file.hpp"
+#include "product_bound.hpp"
+#include "reference_loops.hpp"
+#include "ulp_distance.hpp"
 
 namespace {
 
 using Outcome = Verdict::Outcome;
 
-constexpr double unit_roundoff = 0x1p-24;  // of single precision
-constexpr double float_max = std::numeric_limits<float>::max();
-
 struct Matrix {
     std::int32_t n = 0;
     MatrixValues values;
-    float at(std::int64_t r, std::int64_t c) const { return values[r * n + c]; }
 };
 
 Matrix load(const std::filesystem::path& path) {
@@ -30,158 +31,117 @@ Matrix load(const std::filesystem::path& path) {
     return matrix;
 }
 
-Verdict verdict_of(Outcome outcome, double largest_error, double bound, std::string detail) {
+Verdict verdict_of(Outcome outcome, std::string detail) {
     Verdict verdict;
     verdict.outcome = outcome;
-    verdict.largest_error = largest_error;
-    verdict.bound = bound;
     verdict.detail = std::move(detail);
+    if (outcome == Outcome::wrong) verdict.largest_error = INFINITY;
     return verdict;
 }
 
-double gamma(double k) { return k * unit_roundoff / (1 - k * unit_roundoff); }
+std::string element_name(std::int64_t index, std::int64_t n) {
+    return fmt::format("element ({}, {})", index / n, index % n);
+}
 
-bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Where a result departs from the exact one.
+struct Differences {
+    std::int64_t count = 0;
+    std::uint64_t largest_ulps = 0;
+    std::int64_t first_index = -1;
+    std::vector<std::int64_t> rows;  // rows that hold a difference, ascending
+};
+
+Differences compare_bits(const MatrixValues& result, const MatrixValues& exact, std::int64_t n) {
+    Differences differences;
+    for (std::int64_t r = 0; r < n; ++r) {
+        bool row_differs = false;
+        for (std::int64_t index = r * n; index < (r + 1) * n; ++index) {
+            if (same_result(result[index], exact[index])) continue;
+            if (differences.count++ == 0) differences.first_index = index;
+            differences.largest_ulps =
+                std::max(differences.largest_ulps, ulp_distance(result[index], exact[index]));
+            row_differs = true;
+        }
+        if (row_differs) differences.rows.push_back(r);
+    }
+    return differences;
+}
 
 // Keeps the element whose error comes closest to (or furthest past) its bound.
 class WorstElement {
 public:
-    // `what` names the checked elements in a failure's detail.
-    WorstElement(std::int64_t n, std::string what) : n_(n), what_(std::move(what)) {}
-
     void observe(double error, double bound, std::int64_t index) {
-        double ratio = error / bound;
-        if (std::isnan(ratio)) ratio = error == 0 ? 0 : INFINITY;
-        if (!seen_ || ratio > ratio_) {
-            seen_ = true;
+        // A bound of 0 admits no error at all; an infinite bound admits any.
+        double ratio = error == 0 ? 0 : error / bound;
+        if (std::isnan(ratio)) ratio = 0;  // an infinite error under an infinite bound
+        if (index_ < 0 || ratio > ratio_) {
             ratio_ = ratio;
             index_ = index;
-            verdict_.largest_error = error;
-            verdict_.bound = bound;
+            error_ = error;
+            bound_ = bound;
         }
     }
 
-    Verdict verdict() const {
-        Verdict verdict = verdict_;
+    void fill(Verdict& verdict, std::int64_t n) const {
+        verdict.largest_error = error_;
+        verdict.bound = bound_;
         verdict.outcome = ratio_ <= 1 ? Outcome::within_bound : Outcome::wrong;
         if (verdict.outcome == Outcome::wrong)
-            verdict.detail = what_ + " (" + std::to_string(index_ / n_) + ", " +
-                             std::to_string(index_ % n_) + ") is off by more than its bound";
-        return verdict;
+            verdict.detail = element_name(index_, n) + " is off by more than its bound";
     }
 
 private:
-    std::int64_t n_;
-    std::string what_;
-    bool seen_ = false;
-    std::int64_t index_ = 0;
+    std::int64_t index_ = -1;
     double ratio_ = 0;
-    Verdict verdict_;
+    double error_ = 0;
+    double bound_ = 0;
 };
 
-// Non-finite expectations must be met exactly in kind: NaN for NaN, the
-// same infinity for an infinity.
-bool matches_non_finite(float actual, double expected) {
-    if (std::isnan(expected)) return std::isnan(actual);
-    return static_cast<double>(actual) == expected;
+using ExpectRow = std::function<void(std::int64_t row, RowExpectation& expectation)>;
+
+// Judges each differing element against its row's expectation; elements
+// with the exact bits need no bound.
+void judge_differences(const MatrixValues& result, const MatrixValues& exact, std::int64_t n,
+                       const std::vector<std::int64_t>& rows, const ExpectRow& expect_row,
+                       Verdict& verdict) {
+    WorstElement worst;
+    RowExpectation expectation;
+    for (std::int64_t r : rows) {
+        expect_row(r, expectation);
+        for (std::int64_t c = 0; c < n; ++c) {
+            const std::int64_t index = r * n + c;
+            if (same_result(result[index], exact[index])) continue;
+            const float actual = result[index];
+            const double expected = expectation.expected[c];
+            if (!std::isfinite(expected)) {  // to be met in kind
+                const bool met = std::isnan(expected) ? std::isnan(actual) : actual == expected;
+                worst.observe(met ? 0.0 : INFINITY, 0.0, index);
+            } else {
+                double error = std::fabs(static_cast<double>(actual) - expected);
+                if (std::isnan(error)) error = INFINITY;
+                worst.observe(error, expectation.bound[c], index);
+            }
+        }
+    }
+    worst.fill(verdict, n);
 }
 
-Verdict verify_sum(const Matrix& a, const Matrix& b, const Matrix& c) {
-    Verdict verdict;
-    verdict.outcome = Outcome::within_bound;
-    std::int64_t wrong = 0;
-    for (std::size_t i = 0; i < c.values.size(); ++i) {
-        // The double sum of two floats, rounded to float, is the correctly
-        // rounded single-precision sum: double rounding is harmless here.
-        const auto expected =
-            static_cast<float>(static_cast<double>(a.values[i]) + static_cast<double>(b.values[i]));
-        const float actual = c.values[i];
-        if (std::isnan(expected) ? std::isnan(actual) : same_bits(actual, expected)) continue;
-        double error = std::fabs(double(actual) - double(expected));
+// The sum has a single correct result: every difference is wrong.
+void judge_sum(const MatrixValues& result, const MatrixValues& exact, std::int64_t first_index,
+               std::int64_t n, Verdict& verdict) {
+    for (std::size_t index = 0; index < result.size(); ++index) {
+        if (same_result(result[index], exact[index])) continue;
+        double error = std::fabs(static_cast<double>(result[index]) - exact[index]);
         if (!(error > 0)) error = INFINITY;  // a NaN, or zeros of opposite signs
         verdict.largest_error = std::max(verdict.largest_error, error);
-        if (wrong++ == 0)
-            verdict.detail = "element (" + std::to_string(i / c.n) + ", " +
-                             std::to_string(i % c.n) + ") differs from the exact sum";
     }
-    if (wrong > 0) {
-        verdict.outcome = Outcome::wrong;
-        verdict.detail = std::to_string(wrong) + " wrong; first: " + verdict.detail;
-    }
-    return verdict;
+    verdict.outcome = Outcome::wrong;
+    verdict.detail = element_name(first_index, n) + " differs from the exact sum";
 }
 
-Verdict verify_product(const Matrix& a, const Matrix& b, const Matrix& c) {
-    const std::int64_t n = a.n;
-    std::vector<double> exact(n), magnitude(n);
-    // |fl(sum) - sum| <= gamma_n * sum |a_ik b_kj|, plus one smallest subnormal
-    // per operation for underflow.
-    const double bound_factor = gamma(static_cast<double>(n));
-    const double underflow_slack = 2.0 * static_cast<double>(n) * 0x1p-149;
-    WorstElement worst(n, "element");
-    for (std::int64_t i = 0; i < n; ++i) {
-        std::fill(exact.begin(), exact.end(), 0.0);
-        std::fill(magnitude.begin(), magnitude.end(), 0.0);
-        for (std::int64_t k = 0; k < n; ++k) {
-            const double x = a.at(i, k);
-            for (std::int64_t j = 0; j < n; ++j) {
-                const double term = static_cast<double>(b.at(k, j)) * x;
-                exact[j] += term;
-                magnitude[j] += std::fabs(term);
-            }
-        }
-        for (std::int64_t j = 0; j < n; ++j) {
-            const float actual = c.at(i, j);
-            if (!std::isfinite(exact[j])) {
-                worst.observe(matches_non_finite(actual, exact[j]) ? 0.0 : INFINITY, 1.0,
-                              i * n + j);
-            } else if (magnitude[j] > float_max / 2) {
-                continue;  // single-precision partial sums may overflow: no bound
-            } else {
-                worst.observe(std::fabs(double(actual) - exact[j]),
-                              bound_factor * magnitude[j] + underflow_slack, i * n + j);
-            }
-        }
-    }
-    return worst.verdict();
-}
-
-double max_row_sum(const Matrix& m) {
-    double largest = 0;
-    for (std::int64_t r = 0; r < m.n; ++r) {
-        double sum = 0;
-        for (std::int64_t c = 0; c < m.n; ++c) sum += std::fabs(double(m.at(r, c)));
-        largest = std::max(largest, sum);
-    }
-    return largest;
-}
-
-Verdict verify_inverse(const Matrix& a, const Matrix& x) {
-    const std::int64_t n = a.n;
-    const auto all_finite = [](const Matrix& m) {
-        return std::all_of(m.values.begin(), m.values.end(),
-                           [](float v) { return std::isfinite(v); });
-    };
-    if (!all_finite(a))
-        return verdict_of(Outcome::unchecked, 0, 0, "input holds infinities or NaNs");
-    if (!all_finite(x))
-        return verdict_of(Outcome::wrong, INFINITY, 0, "inverse holds infinities or NaNs");
-
-    // The residual A X - I in double, against a normwise bound for
-    // single-precision elimination: c n u ||A|| ||X||.
-    const double bound = 4.0 * gamma(static_cast<double>(n)) * max_row_sum(a) * max_row_sum(x);
-    WorstElement worst(n, "element of A X - I");
-    std::vector<double> row(n);
-    for (std::int64_t i = 0; i < n; ++i) {
-        std::fill(row.begin(), row.end(), 0.0);
-        for (std::int64_t k = 0; k < n; ++k) {
-            const double factor = a.at(i, k);
-            for (std::int64_t j = 0; j < n; ++j) row[j] += factor * static_cast<double>(x.at(k, j));
-        }
-        for (std::int64_t j = 0; j < n; ++j)
-            worst.observe(std::fabs(row[j] - (i == j ? 1.0 : 0.0)), bound, i * n + j);
-    }
-    return worst.verdict();
+std::string ulp_text(std::uint64_t ulps) {
+    if (ulps == infinite_ulp_difference) return "not finite";
+    return fmt::format("{} ulp{}", ulps, ulps == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -206,29 +166,84 @@ Verdict verify_result(Program program, const std::filesystem::path& directory) {
         for (const std::string& name : input_files(program))
             inputs.push_back(load(directory / name));
     } catch (const std::runtime_error& error) {
-        return verdict_of(Outcome::unchecked, 0, 0, std::string("input: ") + error.what());
+        return verdict_of(Outcome::unchecked, std::string("input: ") + error.what());
     }
+    const std::int32_t n = inputs.front().n;
+    for (const Matrix& input : inputs)
+        if (input.n != n) return verdict_of(Outcome::unchecked, "inputs of different sizes");
+
+    // A singular input has no result to judge, whatever M3.dat holds.
+    std::optional<MatrixValues> exact;
+    if (program == Program::gauss_jordan) {
+        exact = reference_inverse(n, inputs[0].values);
+        if (!exact) return verdict_of(Outcome::unchecked, "the reference finds the input singular");
+    }
+
     Matrix result;
     try {
         result = load(directory / "M3.dat");
     } catch (const std::runtime_error& error) {
-        return verdict_of(Outcome::wrong, INFINITY, 0, error.what());
+        return verdict_of(Outcome::wrong, error.what());
     }
-    const std::int32_t n = inputs.front().n;
-    for (const Matrix& input : inputs)
-        if (input.n != n) return verdict_of(Outcome::unchecked, 0, 0, "inputs of different sizes");
     if (result.n != n)
-        return verdict_of(Outcome::wrong, INFINITY, 0,
-                          "M3.dat is " + std::to_string(result.n) + "x" + std::to_string(result.n) +
-                              ", expected " + std::to_string(n) + "x" + std::to_string(n));
+        return verdict_of(Outcome::wrong,
+                          fmt::format("M3.dat is {0}x{0}, expected {1}x{1}", result.n, n));
+
+    if (program == Program::dense_product)
+        exact = reference_product(n, inputs[0].values, inputs[1].values);
+    else if (program == Program::dense_addition)
+        exact = reference_sum(inputs[0].values, inputs[1].values);
+
+    const Differences differences = compare_bits(result.values, *exact, n);
+    Verdict verdict;
+    verdict.differing_elements = differences.count;
+    verdict.largest_ulp_difference = differences.largest_ulps;
+    if (differences.count == 0) {
+        verdict.outcome = Outcome::exact;
+        return verdict;
+    }
 
     switch (program) {
-        case Program::gauss_jordan:
-            return verify_inverse(inputs[0], result);
-        case Program::dense_product:
-            return verify_product(inputs[0], inputs[1], result);
         case Program::dense_addition:
-            return verify_sum(inputs[0], inputs[1], result);
+            judge_sum(result.values, *exact, differences.first_index, n, verdict);
+            break;
+        case Program::dense_product: {
+            const MatrixValues& a = inputs[0].values;
+            const MatrixValues& b = inputs[1].values;
+            judge_differences(
+                result.values, *exact, n, differences.rows,
+                [&](std::int64_t r, RowExpectation& row) { expect_product_row(n, a, b, r, row); },
+                verdict);
+            break;
+        }
+        case Program::gauss_jordan: {
+            const std::optional<DoubleInverse> inverse = invert_in_double(n, inputs[0].values);
+            if (!inverse) {
+                verdict.outcome = Outcome::unchecked;
+                verdict.detail = "a pivot is zero in double precision: no inverse to bound against";
+                break;
+            }
+            judge_differences(
+                result.values, *exact, n, differences.rows,
+                [&](std::int64_t r, RowExpectation& row) { expect_inverse_row(*inverse, r, row); },
+                verdict);
+            break;
+        }
     }
-    return {};
+    return verdict;
+}
+
+std::string describe_verdict(const Verdict& verdict) {
+    std::string text(outcome_name(verdict.outcome));
+    const auto count = verdict.differing_elements;
+    if (count > 0) {
+        text += fmt::format(": {} element{} differ{}, largest difference {}", count,
+                            count == 1 ? "" : "s", count == 1 ? "s" : "",
+                            ulp_text(verdict.largest_ulp_difference));
+        if (verdict.outcome != Outcome::unchecked)  // judged against a bound
+            text += fmt::format(" (largest error {:.3g}, bound {:.3g})", verdict.largest_error,
+                                verdict.bound);
+    }
+    if (!verdict.detail.empty()) text += ": " + verdict.detail;
+    return text;
 }

@@ -1,4 +1,6 @@
-// Checks an "M3.dat" against its inputs without the kernels' code.
+// Checks an "M3.dat" against its inputs without the kernels' code: first bit
+// for bit against the exact result of the programs' loops, then, where bits
+// differ, element by element against error bounds.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,7 @@ struct Verdict {
     enum class Outcome { exact, within_bound, wrong, unchecked };
     Outcome outcome = Outcome::unchecked;
     std::int64_t differing_elements = 0;       // elements whose bits differ from the exact result
-    std::uint64_t largest_ulp_difference = 0;  // over those elements
+    std::uint64_t largest_ulp_difference = 0;  // over those elements; see ulp_distance.hpp
     double largest_error = 0;                  // at the element that comes closest to its bound
     double bound = 0;
     std::string detail;  // why it is wrong or was not checked
@@ -30,5 +32,11 @@ inline bool is_correct(Verdict::Outcome outcome) {
 }
 
 // Reads the inputs of `program` and "M3.dat" from `directory`. A missing,
-// damaged or wrongly sized result is wrong, never an exception.
+// damaged or wrongly sized result is wrong, never an exception; an inversion
+// input that the reference loops find singular is unchecked.
 Verdict verify_result(Program program, const std::filesystem::path& directory);
+
+// The verdict on one line that starts with its outcome word, for example
+// "within bound: 1 element differs, largest difference 1 ulp (largest error
+// 1.19e-07, bound 3.05e-05)".
+std::string describe_verdict(const Verdict& verdict);
