@@ -215,11 +215,14 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     run_command->add_option("-s,--seed", run_options.seed, "Seed of the generated inputs")
         ->capture_default_str();
-    run_command->add_option(
-        "-b,--build,--bin", run_options.builds,
-        "A build to measure, NAME=DIR or DIR (named after the directory), DIR holding the three "
-        "programs; repeat to compare builds, the first being the baseline (default: the "
-        "programs beside matrix-bench, named this-build)");
+    run_command
+        ->add_option(
+            "-b,--build,--bin", run_options.builds,
+            "A build to measure, NAME=DIR or DIR (named after the directory), DIR holding the "
+            "three "
+            "programs; repeat to compare builds, the first being the baseline (default: the "
+            "programs beside matrix-bench, named this-build)")
+        ->allow_extra_args(false);
     run_command
         ->add_option("-o,--output", run_options.output_directory,
                      "Directory for results.md, .csv, .json and plots")

@@ -71,7 +71,8 @@ std::map<std::string, std::string> plot_files(const Comparison& comparison) {
         script += both_terminals(
             "throughput-" + name,
             fmt::format("set title '{0}: throughput'\nset logscale x 2\n"
-                        "set xlabel 'n'\nset ylabel '{1}'\nset yrange [0:*]\nunset xtics\n"
+                        "set offsets graph 0.05, graph 0.05, 0, 0\nset xlabel 'n'\nset ylabel "
+                        "'{1}'\nset yrange [0:*]\nunset xtics\n"
                         "set xtics\nplot for [i=2:{2}] 'throughput-{0}.dat' using 1:i "
                         "with linespoints title columnheader(i)\n",
                         name, throughput_unit(program), build_count + 1));
@@ -80,7 +81,8 @@ std::map<std::string, std::string> plot_files(const Comparison& comparison) {
         script += both_terminals(
             "relative-" + name,
             fmt::format("set title '{0}: speed relative to the baseline (above 1 is faster)'\n"
-                        "unset logscale x\nset xlabel 'n'\nset ylabel 'baseline median / median'\n"
+                        "unset logscale x\nset offsets 0, 0, 0, 0\nset xlabel 'n'\nset ylabel "
+                        "'baseline median / median'\n"
                         "set yrange [0:*]\nset style data histograms\n"
                         "set style histogram clustered\nset style fill solid 0.6 border -1\n"
                         "plot for [i=2:{1}] 'relative-{0}.dat' using i:xtic(1) "
