@@ -137,6 +137,23 @@ TEST_F(BuildRuns, BadBuildListsAreRefusedBeforeAnythingRuns) {
     }
 }
 
+TEST_F(BuildRuns, WithoutBuildsTheProgramsBesideTheToolAreMeasured) {
+    const ProgramRun run =
+        bench(dir_.path(), {"run", "-p", "dense-addition", "-n", "8", "-r", "1", "-o", "out"});
+    ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("| vs "), std::string::npos) << run.out;
+    const auto results = nlohmann::json::parse(read_file(dir_ / "out" / "results.json"));
+    ASSERT_EQ(results["builds"].size(), 1u);
+    const auto& build = results["builds"][0];
+    EXPECT_EQ(build["name"], "this-build");
+    EXPECT_EQ(fs::path(build["directory"].get<std::string>()), fs::path(PROGRAM_DIR));
+    EXPECT_NE(build["compiler"], "unknown");
+    EXPECT_EQ(build["sha256"]["dense-addition"],
+              sha256_of_file(fs::path(PROGRAM_DIR) / "dense-addition"));
+    EXPECT_EQ(results["results"][0]["build"], "this-build");
+    EXPECT_EQ(results["build"]["program_directory"], build["directory"]);
+}
+
 TEST(Provenance, Sha256OfAKnownText) {
     ScratchDir dir;
     write_file(dir / "abc", "abc");

@@ -33,7 +33,8 @@ struct CaseResult {
     std::string failure;  // empty when every run succeeded
     Verdict verdict;
 
-    bool succeeded() const { return failure.empty() && is_correct(verdict.outcome); }
+    // An unchecked result (nothing to judge it against) does not fail a run.
+    bool succeeded() const { return failure.empty() && verdict.outcome != Verdict::Outcome::wrong; }
 };
 
 // Parses the one line a successful run prints; nothing when it differs in
