@@ -60,6 +60,7 @@ Comparison compare_builds(const std::vector<std::string>& builds,
         found->builds.push_back(figures_of(result));
     }
 
+    if (builds.empty()) return comparison;
     std::map<std::string, std::pair<double, int>> log_sums;  // build: sum of log ratios, count
     for (CaseComparison& one_case : comparison.cases) {
         std::stable_sort(one_case.builds.begin(), one_case.builds.end(),
