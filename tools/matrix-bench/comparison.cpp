@@ -14,6 +14,7 @@ BuildFigures figures_of(const CaseResult& result) {
     BuildFigures figures;
     figures.result = result;
     if (result.kernel_ms.empty()) return figures;
+    figures.spread = judge_spread(result.kernel_ms);
     figures.kernel_median = median(result.kernel_ms);
     figures.kernel_interval = median_confidence_interval(result.kernel_ms);
     figures.wall_median = median(result.wall_ms);

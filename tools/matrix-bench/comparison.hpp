@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "stability.hpp"
 #include "statistics.hpp"
 #include "suite_run.hpp"
 
@@ -30,6 +31,7 @@ struct BuildFigures {
     Relation relation = Relation::not_measured;
     std::optional<double> ratio;    // baseline median / this median: above 1 is faster
     std::optional<double> p_value;  // of the two-sided U test against the baseline
+    Spread spread;                  // of the kernel times: judged from 3 runs on
 };
 
 struct CaseComparison {

@@ -48,3 +48,16 @@ int received_signal() { return first_signal.load(); }
 int interrupted_exit_status() { return 128 + first_signal.load(); }
 
 void clear_interrupt() { first_signal.store(0); }
+
+std::string signal_name(int signal_number) {
+    switch (signal_number) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "signal " + std::to_string(signal_number);
+    }
+}

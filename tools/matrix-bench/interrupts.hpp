@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <string>
 
 // The process group of the child that run_child is waiting for, 0 when none.
 // run_child sets and clears it; the signal handler reads it.
@@ -25,6 +26,9 @@ bool interrupted();
 int received_signal();
 // 128 + the signal number, the shell's convention for a death by signal.
 int interrupted_exit_status();
+
+// "SIGINT", "SIGTERM", "SIGHUP"; "signal N" for any other.
+std::string signal_name(int signal_number);
 
 // Forgets a recorded signal; for tests that raise one on purpose.
 void clear_interrupt();

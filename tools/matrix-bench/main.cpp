@@ -1,6 +1,7 @@
 // matrix-bench: generates inputs for the benchmark programs, verifies their
 // results, runs the whole suite on one or several builds with a table of
 // figures, and compares saved results.
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -9,14 +10,20 @@
 #include <iostream>
 
 #include "builds.hpp"
+#include "child_process.hpp"
 #include "comparison.hpp"
+#include "disk_space.hpp"
 #include "input_generation.hpp"
+#include "interrupts.hpp"
+#include "output_files.hpp"
 #include "provenance.hpp"
 #include "report_markdown.hpp"
 #include "results_files.hpp"
 #include "run_context.hpp"
 #include "saved_results.hpp"
+#include "scratch_directory.hpp"
 #include "suite_run.hpp"
+#include "system_state.hpp"
 #include "verification.hpp"
 
 namespace {
@@ -25,12 +32,9 @@ namespace fs = std::filesystem;
 
 constexpr int usage_error = 2;
 
-// The directory of this executable, where the programs are built beside it.
-fs::path own_directory() {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path(".") : self.parent_path();
-}
+// The directory of this executable, where the programs are built beside it;
+// set first thing in main.
+fs::path own_directory;
 
 Program parse_program(const std::string& name) { return *program_named(name); }
 
@@ -70,16 +74,26 @@ struct RunOptions {
     std::uint64_t seed = 1;
     std::vector<std::string> builds;  // NAME=DIR or DIR
     fs::path output_directory = "results";
+    double timeout_seconds = 600;
+    std::optional<double> budget_seconds;
+    fs::path scratch_parent;  // empty: $TMPDIR or /tmp
+    std::optional<int> cpu;
 };
 
 // Whether `directory` holds the programs built beside this tool.
 bool is_own_build(const fs::path& directory) {
     std::error_code error;
-    return fs::equivalent(directory, own_directory(), error);
+    return fs::equivalent(directory, own_directory, error);
 }
 
 void print_notes(const std::vector<std::string>& notes) {
     for (const std::string& note : notes) std::cerr << "matrix-bench: " << note << "\n";
+}
+
+std::vector<std::string> warnings(const std::vector<std::string>& texts) {
+    std::vector<std::string> result;
+    for (const std::string& text : texts) result.push_back("warning: " + text);
+    return result;
 }
 
 int run(const RunOptions& options) {
@@ -92,8 +106,23 @@ int run(const RunOptions& options) {
     settings.repetitions = options.repetitions;
     settings.seed = options.seed;
     for (const std::string& text : options.builds) settings.builds.push_back(parse_build(text));
-    if (settings.builds.empty()) settings.builds.push_back({own_build_name, own_directory()});
-    const std::vector<std::string> problems = build_problems(settings.builds, settings.programs);
+    if (settings.builds.empty()) settings.builds.push_back({own_build_name, own_directory});
+    settings.timeout_seconds = options.timeout_seconds;
+    settings.budget_seconds = options.budget_seconds;
+    settings.scratch_parent =
+        options.scratch_parent.empty() ? default_scratch_parent() : options.scratch_parent;
+    settings.cpu = options.cpu;
+
+    // Everything that would stop the run is checked before the first case.
+    std::vector<std::string> problems = build_problems(settings.builds, settings.programs);
+    if (const auto problem = prepare_output_directory(options.output_directory))
+        problems.push_back(*problem);
+    std::error_code error;
+    if (!fs::is_directory(settings.scratch_parent, error))
+        problems.push_back("scratch directory " + settings.scratch_parent.string() +
+                           " does not exist");
+    if (settings.cpu)
+        if (const auto problem = cpu_pinning_problem(*settings.cpu)) problems.push_back(*problem);
     if (!problems.empty()) {
         print_notes(problems);
         return usage_error;
@@ -101,6 +130,10 @@ int run(const RunOptions& options) {
 
     ResultSet results;
     results.context = describe_context();
+    results.complete = false;
+    results.planned_cases = settings.programs.size() * settings.sizes.size();
+    results.system_before = read_system_state();
+    print_notes(warnings(noise_warnings(*results.system_before)));
     for (const Build& build : settings.builds)
         results.builds.push_back(
             describe_build(build, settings.programs, is_own_build(build.directory)));
@@ -111,17 +144,42 @@ int run(const RunOptions& options) {
     callbacks.progress = [terminal](const std::string& step) {
         std::cerr << (terminal ? "\r\033[K" : "") << step << (terminal ? "" : "\n") << std::flush;
     };
-    callbacks.case_finished = [&results](const std::vector<CaseResult>& case_results) {
+    // Every finished case goes to disk at once, so that a crash loses none.
+    callbacks.case_finished = [&](const std::vector<CaseResult>& case_results) {
         results.results.insert(results.results.end(), case_results.begin(), case_results.end());
+        try {
+            write_results_files(results, options.output_directory);
+        } catch (const std::exception& error) {
+            if (terminal) std::cerr << "\r\033[K";
+            print_notes({error.what()});
+        }
     };
     run_suite(settings, callbacks);
     if (terminal) std::cerr << "\r\033[K";
+    // The scratch directories are gone once run_suite has unwound; this
+    // catches any that something kept alive.
+    if (interrupted()) remove_live_scratch_directories();
 
+    results.complete = !interrupted();
+    results.interrupted_by = received_signal();
+    results.system_after = read_system_state();
     std::vector<std::string> names;
     for (const Build& build : settings.builds) names.push_back(build.name);
     std::cout << comparison_markdown(compare_builds(names, results.results));
-    print_notes(write_reports(results, options.output_directory));
+    // Drawing the plots runs gnuplot, which an interrupt would stop at once.
+    if (results.complete)
+        print_notes(write_reports(results, options.output_directory));
+    else
+        write_results_files(results, options.output_directory);
     std::cout << "\nResults written to " << options.output_directory.string() << "/\n";
+    if (interrupted()) {
+        const std::size_t finished = compare_builds(names, results.results).cases.size();
+        print_notes(
+            {fmt::format("interrupted by {}: {} of {} cases finished, their results "
+                         "written and marked incomplete",
+                         signal_name(received_signal()), finished, results.planned_cases)});
+        return interrupted_exit_status();
+    }
 
     const bool all_succeeded = std::all_of(results.results.begin(), results.results.end(),
                                            [](const CaseResult& r) { return r.succeeded(); });
@@ -161,6 +219,8 @@ int compare(const CompareOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_interrupt_handlers();
+    own_directory = own_executable_directory(argc > 0 ? argv[0] : "");
     CLI::App app{
         "matrix-bench: generate inputs for gauss-jordan, dense-product and dense-addition, "
         "verify their results, and run the suite with a table of figures."};
@@ -228,8 +288,26 @@ int main(int argc, char** argv) {
         ->allow_extra_args(false);
     run_command
         ->add_option("-o,--output", run_options.output_directory,
-                     "Directory for results.md, .csv, .json and plots")
+                     "Directory for results.md, .csv, .json and plots; created and checked "
+                     "before the first case, and the results rewritten after every case")
         ->capture_default_str();
+    run_command
+        ->add_option("--timeout", run_options.timeout_seconds,
+                     "Longest wall time of one program run, in seconds; on expiry the program "
+                     "and all it started are killed and its case fails")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    run_command
+        ->add_option(
+            "--budget", run_options.budget_seconds,
+            "Measured seconds per case and build: stop after -r runs or this much, whichever "
+            "comes first, but not before 3 runs")
+        ->check(CLI::PositiveNumber);
+    run_command->add_option("--scratch", run_options.scratch_parent,
+                            "Where inputs are generated and programs run (default: $TMPDIR, "
+                            "else /tmp)");
+    run_command->add_option("--cpu", run_options.cpu, "Pin every program run to this CPU")
+        ->check(CLI::NonNegativeNumber);
 
     CompareOptions compare_options;
     CLI::App* compare_command = app.add_subcommand(

@@ -24,25 +24,29 @@ std::string results_csv(const Comparison& comparison) {
         "program,n,build,runs,kernel_ms_median,kernel_ms_ci_low,kernel_ms_ci_high,"
         "kernel_ms_ci_coverage,throughput,throughput_unit,wall_ms_median,peak_resident_mib,"
         "verification,differing_elements,largest_ulp_difference,largest_error,bound,"
-        "relative_speed,p_value,relation,failure\n";
+        "relative_speed,p_value,relation,failure,noisy,kernel_ms_mad\n";
     for (const CaseComparison& one_case : comparison.cases) {
         for (const BuildFigures& figures : one_case.builds) {
             const CaseResult& result = figures.result;
             const Verdict& verdict = result.verdict;
             const auto& interval = figures.kernel_interval;
-            csv += fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n",
-                               program_name(result.program), result.n, csv_field(result.build),
-                               result.kernel_ms.size(), number(figures.kernel_median),
-                               number(interval ? std::optional(interval->lower) : std::nullopt),
-                               number(interval ? std::optional(interval->upper) : std::nullopt),
-                               number(interval ? std::optional(interval->coverage) : std::nullopt),
-                               number(figures.throughput), throughput_unit(result.program),
-                               number(figures.wall_median), result.peak_resident_kib / 1024.0,
-                               outcome_name(verdict.outcome), verdict.differing_elements,
-                               verdict.largest_ulp_difference, verdict.largest_error, verdict.bound,
-                               number(figures.ratio), number(figures.p_value),
-                               relation_name(figures.relation),
-                               csv_field(result.failure.empty() ? verdict.detail : result.failure));
+            const Spread& spread = figures.spread;
+            csv += fmt::format(
+                "{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n",
+                program_name(result.program), result.n, csv_field(result.build),
+                result.kernel_ms.size(), number(figures.kernel_median),
+                number(interval ? std::optional(interval->lower) : std::nullopt),
+                number(interval ? std::optional(interval->upper) : std::nullopt),
+                number(interval ? std::optional(interval->coverage) : std::nullopt),
+                number(figures.throughput), throughput_unit(result.program),
+                number(figures.wall_median), result.peak_resident_kib / 1024.0,
+                outcome_name(verdict.outcome), verdict.differing_elements,
+                verdict.largest_ulp_difference, verdict.largest_error, verdict.bound,
+                number(figures.ratio), number(figures.p_value), relation_name(figures.relation),
+                csv_field(result.failure.empty() ? verdict.detail : result.failure),
+                spread.judged ? (spread.noisy ? "true" : "false") : "",
+                number(spread.judged ? std::optional(spread.median_absolute_deviation)
+                                     : std::nullopt));
         }
     }
     return csv;

@@ -1,5 +1,7 @@
 #include "report_json.hpp"
 
+#include "interrupts.hpp"
+
 namespace {
 
 nlohmann::json figures_json(const BuildFigures& figures) {
@@ -36,6 +38,10 @@ nlohmann::json figures_json(const BuildFigures& figures) {
         entry["throughput"] = *figures.throughput;
         entry["throughput_unit"] = throughput_unit(result.program);
     }
+    if (figures.spread.judged) {
+        entry["noisy"] = figures.spread.noisy;
+        entry["kernel_ms_mad"] = figures.spread.median_absolute_deviation;
+    }
     if (figures.ratio) entry["relative_speed"] = *figures.ratio;
     if (figures.p_value) entry["p_value"] = *figures.p_value;
     return entry;
@@ -49,6 +55,19 @@ nlohmann::json build_json(const BuildProvenance& build) {
             {"compiler", build.compiler},
             {"flags", build.flags},
             {"sha256", executables}};
+}
+
+nlohmann::json system_state_json(const SystemState& state) {
+    nlohmann::json load = nullptr;
+    if (state.load)
+        load = {{"1min", state.load->one_minute},
+                {"5min", state.load->five_minutes},
+                {"15min", state.load->fifteen_minutes}};
+    return {{"load_average", load},
+            {"governor", state.governor},
+            {"boost", state.boost},
+            {"hypervisor", state.hypervisor},
+            {"online_cpus", state.online_cpus}};
 }
 
 }  // namespace
@@ -84,6 +103,15 @@ nlohmann::json results_json(const ResultSet& results, const Comparison& comparis
         document["sources"] = sources;
     }
     document["notes"] = results.notes;
+    document["complete"] = results.complete;
+    document["interrupted_by"] = results.interrupted_by != 0
+                                     ? nlohmann::json(signal_name(results.interrupted_by))
+                                     : nlohmann::json(nullptr);
+    if (results.system_before)
+        document["system"] = {
+            {"before", system_state_json(*results.system_before)},
+            {"after", results.system_after ? system_state_json(*results.system_after)
+                                           : nlohmann::json(nullptr)}};
 
     nlohmann::json entries = nlohmann::json::array();
     for (const CaseComparison& one_case : comparison.cases)

@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <set>
 
+#include "interrupts.hpp"
 #include "markdown_table.hpp"
 
 namespace {
@@ -30,6 +32,25 @@ std::string relation_text(const BuildFigures& figures) {
             return "-";
     }
     return "";
+}
+
+std::string load_text(const SystemState& state) {
+    if (!state.load) return "unknown";
+    return fmt::format("{:.2f} {:.2f} {:.2f}", state.load->one_minute, state.load->five_minutes,
+                       state.load->fifteen_minutes);
+}
+
+std::string system_text(const SystemState& state) {
+    return fmt::format("load {}, governor {}, boost {}, hypervisor {}, online CPUs {}",
+                       load_text(state), state.governor, state.boost, state.hypervisor,
+                       state.online_cpus);
+}
+
+// The cases (program and size) among the results.
+std::size_t case_count(const std::vector<CaseResult>& results) {
+    std::set<std::pair<Program, std::int32_t>> cases;
+    for (const CaseResult& result : results) cases.insert({result.program, result.n});
+    return cases.size();
 }
 
 std::string plural(std::int64_t count, const char* word) {
@@ -62,6 +83,7 @@ std::string comparison_markdown(const Comparison& comparison) {
     bool short_interval = false;
     std::set<std::pair<std::size_t, std::size_t>> hopeless_sizes;
     bool not_significant = false;
+    double noisiest = 0;  // the largest spread flagged, as a fraction of its median
     for (const CaseComparison& one_case : comparison.cases) {
         const BuildFigures* baseline = nullptr;
         for (const BuildFigures& figures : one_case.builds)
@@ -72,7 +94,11 @@ std::string comparison_markdown(const Comparison& comparison) {
                                          std::to_string(result.n), result.build,
                                          std::to_string(result.kernel_ms.size())};
             if (figures.kernel_median) {
-                row.push_back(fmt::format("{:.4g}", *figures.kernel_median));
+                const Spread& spread = figures.spread;
+                row.push_back(fmt::format("{:.4g}{}", *figures.kernel_median,
+                                          spread.noisy ? " " + std::string(noisy_mark) : ""));
+                if (spread.noisy)
+                    noisiest = std::max(noisiest, spread.median_absolute_deviation / spread.median);
                 row.push_back(interval_text(figures));
                 row.push_back(
                     fmt::format("{:.3g} {}", *figures.throughput, throughput_unit(result.program)));
@@ -107,6 +133,13 @@ std::string comparison_markdown(const Comparison& comparison) {
     notes +=
         "\nkernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
         "interval of the kernel median, from order statistics.\n";
+    if (noisiest > 0)
+        notes += fmt::format(
+            "{}: noisy, the runs spread widely: the median absolute deviation of the kernel "
+            "times is above {:g} % of their median (up to {:.1f} % here). Do not trust these "
+            "figures; see the system state in results.json, and rerun on a quiet machine, "
+            "perhaps with --cpu.\n",
+            noisy_mark, 100 * noisy_spread_fraction, 100 * noisiest);
     if (short_interval)
         notes +=
             "With fewer than 6 runs no such interval reaches 95 %: the whole range is "
@@ -132,10 +165,23 @@ std::string comparison_markdown(const Comparison& comparison) {
 
 std::string results_markdown(const ResultSet& results, const Comparison& comparison) {
     const MachineDescription& machine = results.context.machine;
-    std::string text = "# matrix-bench results\n\n";
+    std::string text =
+        results.complete ? "# matrix-bench results\n\n" : "# matrix-bench results (incomplete)\n\n";
+    if (!results.complete) {
+        const std::string finished = fmt::format(
+            "{} of {} cases finished", case_count(results.results), results.planned_cases);
+        text += results.interrupted_by != 0
+                    ? fmt::format("- Incomplete: interrupted by {}; {}\n",
+                                  signal_name(results.interrupted_by), finished)
+                    : fmt::format("- Incomplete: {} so far, the run has not ended\n", finished);
+    }
     text += fmt::format("- Machine: {}, {} logical CPUs, {:.1f} GiB, {}\n- Date: {}\n", machine.cpu,
                         machine.logical_cpus, machine.memory_gib, machine.operating_system,
                         results.context.date);
+    if (results.system_before)
+        text += "- System before the run: " + system_text(*results.system_before) + "\n";
+    if (results.system_after)
+        text += "- System after the run: " + system_text(*results.system_after) + "\n";
     for (const BuildProvenance& build : results.builds)
         text += fmt::format("- Build {}: `{}`, compiler {}, flags `{}`\n", build.name,
                             build.directory, build.compiler, build.flags);

@@ -7,6 +7,9 @@
 #include "comparison.hpp"
 #include "result_set.hpp"
 
+// Follows the kernel median of a noisy case in the table.
+inline constexpr const char* noisy_mark = "!";
+
 // "exact", "within bound (3 elements, 2 ulp)", "wrong (...)", "FAILED: ...".
 std::string verdict_text(const CaseResult& result);
 

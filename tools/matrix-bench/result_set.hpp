@@ -2,12 +2,14 @@
 // results, and notes to show above the table.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "provenance.hpp"
 #include "run_context.hpp"
 #include "suite_run.hpp"
+#include "system_state.hpp"
 
 // A saved results file that a comparison drew on.
 struct ResultSource {
@@ -21,4 +23,12 @@ struct ResultSet {
     std::vector<CaseResult> results;
     std::vector<ResultSource> sources;  // empty for a run
     std::vector<std::string> notes;     // for instance differences between saved files
+
+    // A run's results are incomplete while it goes on (they are written
+    // after every case) and when a signal stopped it.
+    bool complete = true;
+    int interrupted_by = 0;                    // the signal that stopped the run, 0 when none
+    std::size_t planned_cases = 0;             // programs × sizes of a run; 0 for a comparison
+    std::optional<SystemState> system_before;  // of a run, before its first case
+    std::optional<SystemState> system_after;   // once it has ended
 };

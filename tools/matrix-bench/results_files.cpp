@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "child_process.hpp"
+#include "output_files.hpp"
 #include "report_csv.hpp"
 #include "report_json.hpp"
 #include "report_markdown.hpp"
@@ -16,13 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
 
 std::optional<fs::path> find_in_path(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -52,18 +45,37 @@ std::vector<std::string> draw_plots(const fs::path& directory) {
 
 }  // namespace
 
-std::vector<std::string> write_reports(const ResultSet& results, const fs::path& directory) {
+namespace {
+
+std::map<std::string, std::string> results_texts(const ResultSet& results,
+                                                 const Comparison& comparison) {
+    return {{"results.md", results_markdown(results, comparison)},
+            {"results.csv", results_csv(comparison)},
+            {"results.json", results_json(results, comparison).dump(2) + "\n"}};
+}
+
+Comparison comparison_of(const ResultSet& results) {
     std::vector<std::string> names;
     for (const BuildProvenance& build : results.builds) names.push_back(build.name);
-    const Comparison comparison = compare_builds(names, results.results);
+    return compare_builds(names, results.results);
+}
 
+void write_all(const std::map<std::string, std::string>& files, const fs::path& directory) {
+    fs::create_directories(directory);
+    for (const auto& [name, text] : files) write_file_atomically(directory / name, text);
+}
+
+}  // namespace
+
+std::vector<std::string> write_reports(const ResultSet& results, const fs::path& directory) {
+    const Comparison comparison = comparison_of(results);
     std::map<std::string, std::string> files = plot_files(comparison);
     const bool plots = !files.empty();
-    files["results.md"] = results_markdown(results, comparison);
-    files["results.csv"] = results_csv(comparison);
-    files["results.json"] = results_json(results, comparison).dump(2) + "\n";
-
-    fs::create_directories(directory);
-    for (const auto& [name, text] : files) write_text(directory / name, text);
+    files.merge(results_texts(results, comparison));
+    write_all(files, directory);
     return plots ? draw_plots(directory) : std::vector<std::string>{};
+}
+
+void write_results_files(const ResultSet& results, const fs::path& directory) {
+    write_all(results_texts(results, comparison_of(results)), directory);
 }

@@ -4,23 +4,11 @@
 #include <unistd.h>
 
 #include <ctime>
-#include <fstream>
 #include <thread>
 
-namespace {
+#include "system_state.hpp"
 
-std::string cpu_model() {
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    std::string line;
-    while (std::getline(cpuinfo, line)) {
-        if (line.rfind("model name", 0) == 0) {
-            const auto colon = line.find(':');
-            if (colon != std::string::npos)
-                return line.substr(line.find_first_not_of(' ', colon + 1));
-        }
-    }
-    return "unknown";
-}
+namespace {
 
 std::string utc_now() {
     const std::time_t now = std::time(nullptr);
@@ -36,7 +24,7 @@ std::string utc_now() {
 RunContext describe_context() {
     RunContext context;
     MachineDescription& machine = context.machine;
-    machine.cpu = cpu_model();
+    machine.cpu = cpu_name();
     machine.logical_cpus = std::thread::hardware_concurrency();
     machine.memory_gib = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) *
                          static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024 * 1024);

@@ -7,9 +7,12 @@
 #include <regex>
 
 #include "child_process.hpp"
+#include "disk_space.hpp"
 #include "input_generation.hpp"
+#include "interrupts.hpp"
 #include "provenance.hpp"
 #include "scratch_directory.hpp"
+#include "time_budget.hpp"
 
 namespace {
 
@@ -68,29 +71,65 @@ struct BuildCase {
     const Build* build = nullptr;
     fs::path directory;
     CaseResult result;
+    double measured_seconds = 0;  // wall time of the measured runs so far
 };
 
-void run_once(BuildCase& entry, Program program, bool measured) {
+void run_once(BuildCase& entry, Program program, const SuiteSettings& settings, bool measured) {
     ChildOptions options;
     options.working_directory = entry.directory;
+    options.timeout_seconds = settings.timeout_seconds;
+    options.cpu = settings.cpu;
     const ChildRun run = run_child(entry.build->directory / program_name(program), options);
-    entry.result.failure = run_failure(run);
+    entry.result.failure =
+        run.timed_out ? timeout_failure(*settings.timeout_seconds) : run_failure(run);
     if (!entry.result.failure.empty()) return;
     entry.result.peak_resident_kib =
         std::max(entry.result.peak_resident_kib, run.peak_resident_kib);
     if (!measured) return;
     entry.result.kernel_ms.push_back(*parse_timing_line(run.out));
     entry.result.wall_ms.push_back(run.wall_ms);
+    entry.measured_seconds += run.wall_ms / 1000;
 }
 
-std::vector<CaseResult> run_case(const SuiteSettings& settings, Program program, std::int32_t n,
-                                 const std::function<void(const std::string&)>& progress) {
-    const ScratchDirectory scratch;
+bool still_running(const BuildCase& entry) { return entry.result.failure.empty(); }
+
+bool more_runs_due(const BuildCase& entry, const SuiteSettings& settings) {
+    return still_running(entry) &&
+           another_run_due({static_cast<int>(entry.result.kernel_ms.size()), settings.repetitions,
+                            settings.budget_seconds, entry.measured_seconds});
+}
+
+// Every build's result for a case that failed as a whole.
+std::vector<CaseResult> failed_case(const SuiteSettings& settings, Program program, std::int32_t n,
+                                    const std::string& failure) {
+    std::vector<CaseResult> results;
+    for (const Build& build : settings.builds) {
+        CaseResult result;
+        result.build = build.name;
+        result.program = program;
+        result.n = n;
+        result.failure = failure;
+        results.push_back(std::move(result));
+    }
+    return results;
+}
+
+// The case's results, or nothing when an interrupt stopped it.
+std::optional<std::vector<CaseResult>> run_case(
+    const SuiteSettings& settings, Program program, std::int32_t n,
+    const std::function<void(const std::string&)>& progress) {
+    const ScratchDirectory scratch(settings.scratch_parent);
     const std::vector<std::string> files = input_files(program);
+    // The inputs once (every build links to them) and a result per build.
+    const int matrix_files = static_cast<int>(files.size() + settings.builds.size());
+    if (const auto problem = check_free_space(scratch.path(), bytes_needed(n, matrix_files)))
+        return failed_case(settings, program, n, *problem);
+
     const fs::path inputs = scratch / "inputs";
     fs::create_directory(inputs);
     progress("generating inputs");
     generate_inputs(program, n, default_input_kind(program), settings.seed, inputs);
+    if (interrupted()) return std::nullopt;
     const auto generated = digests(inputs, files);
 
     std::vector<BuildCase> entries;
@@ -104,20 +143,26 @@ std::vector<CaseResult> run_case(const SuiteSettings& settings, Program program,
         place_inputs(inputs, entry.directory, files);
         entries.push_back(std::move(entry));
     }
-    const auto still_running = [](const BuildCase& entry) { return entry.result.failure.empty(); };
 
     for (BuildCase& entry : entries) {
         progress(entry.build->name + " warm-up");
-        run_once(entry, program, false);
+        run_once(entry, program, settings, false);
+        if (interrupted()) return std::nullopt;
     }
-    for (int round = 0; round < settings.repetitions; ++round) {
+    // Rounds go on while some build still has runs due: each stops at -r
+    // runs or at its budget, whichever comes first.
+    for (int round = 0;; ++round) {
+        bool any_ran = false;
         for (std::size_t b : round_order(entries.size(), round)) {
             BuildCase& entry = entries[b];
-            if (!still_running(entry)) continue;
-            progress(
-                fmt::format("{} run {}/{}", entry.build->name, round + 1, settings.repetitions));
-            run_once(entry, program, true);
+            if (!more_runs_due(entry, settings)) continue;
+            any_ran = true;
+            progress(fmt::format("{} run {}/{}", entry.build->name,
+                                 entry.result.kernel_ms.size() + 1, settings.repetitions));
+            run_once(entry, program, settings, true);
+            if (interrupted()) return std::nullopt;
         }
+        if (!any_ran) break;
     }
 
     // Only now, with every run done: check the inputs and verify the results.
@@ -133,6 +178,7 @@ std::vector<CaseResult> run_case(const SuiteSettings& settings, Program program,
             else
                 entry.result.verdict = verify_result(program, entry.directory);
         }
+        if (interrupted()) return std::nullopt;
         results.push_back(std::move(entry.result));
     }
     return results;
@@ -154,14 +200,25 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
     std::size_t done = 0;
     for (Program program : settings.programs) {
         for (std::int32_t n : settings.sizes) {
+            if (interrupted()) return results;
             const std::string label =
                 fmt::format("[{}/{}] {} n={}: ", ++done, total, program_name(program), n);
-            const std::vector<CaseResult> case_results =
-                run_case(settings, program, n,
-                         [&](const std::string& step) { callbacks.progress(label + step); });
-            results.insert(results.end(), case_results.begin(), case_results.end());
-            callbacks.case_finished(case_results);
+            std::optional<std::vector<CaseResult>> case_results;
+            try {
+                case_results = run_case(settings, program, n, [&](const std::string& step) {
+                    callbacks.progress(label + step);
+                });
+            } catch (const std::exception& error) {
+                // No scratch directory, inputs that cannot be written, a
+                // program that cannot be started: this case fails, the run goes on.
+                case_results = failed_case(settings, program, n, error.what());
+            }
+            if (interrupted() || !case_results) return results;
+            results.insert(results.end(), case_results->begin(), case_results->end());
+            callbacks.case_finished(*case_results);
         }
     }
     return results;
 }
+
+std::string timeout_failure(double seconds) { return fmt::format("timed out after {} s", seconds); }

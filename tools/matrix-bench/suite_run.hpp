@@ -1,6 +1,11 @@
 // `matrix-bench run`: for each program and size, generate the inputs once,
 // give every build a warm-up, then measure the builds in rotated rounds and
 // verify each build's last result.
+//
+// Faults stay inside their case: a run that times out, a case that does not
+// fit in the scratch space or whose inputs cannot be made fails that case
+// only. An interrupt (see interrupts.hpp) stops the suite after the running
+// program is killed; the case it interrupted is dropped whole.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +25,14 @@ struct SuiteSettings {
     int repetitions = 5;
     std::uint64_t seed = 1;
     std::vector<Build> builds;  // the first is the baseline
+    // Longest wall time of one program run; none waits for ever.
+    std::optional<double> timeout_seconds = 600;
+    // Measured time per build and case (see time_budget.hpp); none: -r runs.
+    std::optional<double> budget_seconds;
+    // Where each case's scratch directory is made.
+    std::filesystem::path scratch_parent = "/tmp";
+    // Every program run is pinned to this CPU.
+    std::optional<int> cpu;
 };
 
 // One build's figures for one case.
@@ -50,4 +63,8 @@ struct SuiteCallbacks {
 };
 
 // Runs every case and returns all results, case by case, builds in order.
+// Stops early, returning the cases finished so far, once interrupted().
 std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks);
+
+// The failure shown for a run killed at its time limit: "timed out after 600 s".
+std::string timeout_failure(double seconds);
