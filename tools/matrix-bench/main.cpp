@@ -115,14 +115,16 @@ int run(const RunOptions& options) {
 
     // Everything that would stop the run is checked before the first case.
     std::vector<std::string> problems = build_problems(settings.builds, settings.programs);
-    if (const auto problem = prepare_output_directory(options.output_directory))
-        problems.push_back(*problem);
     std::error_code error;
     if (!fs::is_directory(settings.scratch_parent, error))
         problems.push_back("scratch directory " + settings.scratch_parent.string() +
                            " does not exist");
     if (settings.cpu)
         if (const auto problem = cpu_pinning_problem(*settings.cpu)) problems.push_back(*problem);
+    // Created last: a refused run leaves no directory behind.
+    if (problems.empty())
+        if (const auto problem = prepare_output_directory(options.output_directory))
+            problems.push_back(*problem);
     if (!problems.empty()) {
         print_notes(problems);
         return usage_error;
