@@ -122,7 +122,8 @@ std::optional<std::vector<CaseResult>> run_case(
     const std::vector<std::string> files = input_files(program);
     // The inputs once (every build links to them) and a result per build.
     const int matrix_files = static_cast<int>(files.size() + settings.builds.size());
-    if (const auto problem = check_free_space(scratch.path(), bytes_needed(n, matrix_files)))
+    if (const auto problem =
+            check_free_space(settings.scratch_parent, bytes_needed(n, matrix_files)))
         return failed_case(settings, program, n, *problem);
 
     const fs::path inputs = scratch / "inputs";

@@ -1,0 +1,349 @@
+// `matrix-bench run` under faults, end to end: programs that hang or leave
+// children behind, signals and kill -9 in the middle of a run, an output
+// directory that cannot be made, a time budget, CPU pinning and a scratch
+// directory without room. Builds are directories of scripts standing in for
+// the three programs, or running the real ones.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "disk_space.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using namespace test_support;
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+const fs::path program_dir = PROGRAM_DIR;
+const fs::path matrix_bench = program_dir / "matrix-bench";
+const fs::path standins = FAULT_STANDINS_DIR;
+
+// Far beyond what any of these runs needs; only a broken run reaches it.
+constexpr auto patience = 120s;
+
+std::vector<std::string> lines_of(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Whether `pid` is gone, or a zombie waiting for its reaper: killed.
+bool process_ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat) return true;
+    const std::string text((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close != std::string::npos && text.size() > close + 2 && text[close + 2] == 'Z';
+}
+
+bool wait_until(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// matrix-bench started in the background, for signals in the middle of a
+// run. Killed and reaped on destruction if it is still running.
+class BackgroundRun {
+public:
+    BackgroundRun(const fs::path& directory, const std::vector<std::string>& arguments) {
+        std::vector<std::string> storage{matrix_bench.string()};
+        storage.insert(storage.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : storage) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const int out =
+            ::open((directory / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err =
+            ::open((directory / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // A shell may have started the tests with some of these ignored.
+            for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
+                ::signal(signal_number, SIG_DFL);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(err, STDERR_FILENO);
+            if (::chdir(directory.c_str()) != 0) ::_exit(127);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out);
+        ::close(err);
+    }
+    BackgroundRun(const BackgroundRun&) = delete;
+    BackgroundRun& operator=(const BackgroundRun&) = delete;
+    ~BackgroundRun() {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    void send(int signal_number) const { ::kill(pid_, signal_number); }
+
+    // The wait status, or nothing when the run outlasts our patience.
+    std::optional<int> wait() {
+        wait_until([this] {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+            return status_.has_value();
+        });
+        return status_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+class UnattendedRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(dir_ / "scratch");
+        log_ = dir_ / "started.log";
+    }
+
+    // Kills the process group of every stand-in that logged itself, so that
+    // none outlives the test, even after matrix-bench was killed with -9.
+    void TearDown() override {
+        for (const std::string& line : lines_of(log_)) {
+            const pid_t group = std::stoi(line);
+            ::kill(-group, SIGKILL);
+            wait_until([group] { return process_ended(group); });
+        }
+    }
+
+    // A build directory: each program a script that logs its process group
+    // (its own pid: every run leads a group) and then runs `body` or, for
+    // programs not named, the real program.
+    fs::path make_build(const std::string& name,
+                        const std::map<std::string, std::string>& bodies) const {
+        const fs::path build = dir_ / name;
+        fs::create_directories(build);
+        for (const char* program : {"gauss-jordan", "dense-product", "dense-addition"}) {
+            const auto found = bodies.find(program);
+            const std::string body = found != bodies.end()
+                                         ? found->second
+                                         : "exec '" + (program_dir / program).string() + "'";
+            write_file(build / program,
+                       "#!/bin/sh\necho $$ >> '" + log_.string() + "'\n" + body + "\n");
+            fs::permissions(build / program, fs::perms::owner_all);
+        }
+        return build;
+    }
+
+    // Quoted for the shell. Built piecewise: GCC 12 warns falsely
+    // (-Wrestrict) on "'" + string.
+    static std::string standin(const std::string& name) {
+        std::string quoted(1, '\'');
+        quoted += (standins / name).string();
+        quoted += '\'';
+        return quoted;
+    }
+
+    ProgramRun run(std::vector<std::string> arguments) const {
+        RunOptions options;
+        arguments.insert(arguments.begin(), "run");
+        options.arguments = arguments;
+        options.timeout_seconds = std::chrono::duration<double>(patience).count();
+        return run_program(matrix_bench, dir_.path(), options);
+    }
+
+    std::vector<std::string> background_arguments(const fs::path& build) const {
+        return {
+            "run",          "-p",        "gauss-jordan,dense-product", "-n", "8",  "-r", "50", "-b",
+            build.string(), "--scratch", (dir_ / "scratch").string(),  "-o", "out"};
+    }
+
+    json results() const { return json::parse(read_file(dir_ / "out" / "results.json")); }
+
+    ScratchDir dir_;
+    fs::path log_;
+};
+
+TEST_F(UnattendedRun, HangingProgramTimesOutAndTheRunGoesOn) {
+    const fs::path build = make_build("b", {{"dense-product", "exec " + standin("hang.sh")}});
+    const ProgramRun run =
+        this->run({"-p", "dense-product,dense-addition", "-n", "8", "-r", "2", "--timeout", "1",
+                   "-b", build.string(), "--scratch", (dir_ / "scratch").string(), "-o", "out"});
+    EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("FAILED: timed out after 1 s"), std::string::npos) << run.out;
+
+    const json document = results();
+    ASSERT_EQ(document["results"].size(), 2u);
+    EXPECT_EQ(document["results"][0]["failure"], "timed out after 1 s");
+    EXPECT_TRUE(document["results"][1]["succeeded"].get<bool>()) << document["results"][1];
+    EXPECT_TRUE(document["complete"].get<bool>());
+    EXPECT_TRUE(fs::is_empty(dir_ / "scratch"));
+}
+
+TEST_F(UnattendedRun, ChildLeftBehindByAProgramIsKilledWithItsGroup) {
+    // The stand-in exits and leaves `sleep 1000` running; its pid goes to a file.
+    const fs::path children = dir_ / "children.txt";
+    const fs::path build = make_build(
+        "b", {{"dense-addition", standin("orphan_child.sh") + " || exit 1\ncat child.pid >> '" +
+                                     children.string() + "'"}});
+    const ProgramRun run = this->run(
+        {"-p", "dense-addition", "-n", "4", "-r", "2", "-b", build.string(), "-o", "out"});
+    ASSERT_NE(run.exit_status, 2) << run.err;
+    const std::vector<std::string> pids = lines_of(children);
+    ASSERT_EQ(pids.size(), 3u);  // the warm-up and two measured runs
+    for (const std::string& pid : pids)
+        EXPECT_TRUE(wait_until([&] { return process_ended(std::stoi(pid)); })) << pid;
+}
+
+TEST_F(UnattendedRun, RefusedBeforeAnyProgramRuns) {
+    write_file(dir_ / "file", "");
+    const fs::path build = make_build("b", {});
+    const std::string below_a_file = (dir_ / "file" / "out").string();
+    const std::string missing = (dir_ / "missing").string();
+    struct Refusal {
+        std::vector<std::string> arguments;
+        std::string message;  // part of what matrix-bench says
+    };
+    const std::vector<Refusal> refusals{
+        {{"-o", below_a_file}, below_a_file},
+        {{"--cpu", "4000"}, "CPU 4000"},
+        {{"--scratch", missing}, missing},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.message);
+        std::vector<std::string> arguments{"-n", "4", "-r", "1", "-b", build.string()};
+        arguments.insert(arguments.end(), refusal.arguments.begin(), refusal.arguments.end());
+        const ProgramRun run = this->run(arguments);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_NE(run.err.find(refusal.message), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(log_)) << "a program ran";
+    }
+}
+
+TEST_F(UnattendedRun, BudgetCutsTheRepetitionsButLeavesThree) {
+    // Every run takes at least 0.3 s: past a 1 s budget by the 4th run.
+    const fs::path build = make_build("b", {{"dense-product", "exec " + standin("slow.sh")}});
+    const ProgramRun run = this->run({"-p", "dense-product", "-n", "4", "-r", "50", "--budget", "1",
+                                      "-b", build.string(), "-o", "out"});
+    ASSERT_NE(run.exit_status, 2) << run.err;
+    const std::size_t runs = results()["results"][0]["kernel_ms"].size();
+    EXPECT_GE(runs, 3u);
+    EXPECT_LE(runs, 4u);
+    // The table's runs column says so too.
+    EXPECT_NE(run.out.find("| b     | " + std::to_string(runs) + " "), std::string::npos)
+        << run.out;
+}
+
+TEST_F(UnattendedRun, PinnedRunsSeeOnlyTheirCpu) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &allowed)) ++cpu;
+
+    const fs::path affinity = dir_ / "affinity.txt";
+    const fs::path build = make_build(
+        "b", {{"dense-addition", standin("report_affinity.sh") + " && cat affinity.txt >> '" +
+                                     affinity.string() + "'"}});
+    const ProgramRun run = this->run({"-p", "dense-addition", "-n", "4", "-r", "2", "--cpu",
+                                      std::to_string(cpu), "-b", build.string(), "-o", "out"});
+    ASSERT_NE(run.exit_status, 2) << run.err;
+    const std::vector<std::string> seen = lines_of(affinity);
+    ASSERT_EQ(seen.size(), 3u);
+    for (const std::string& cpus : seen) EXPECT_EQ(cpus, std::to_string(cpu));
+}
+
+// A signal while the second case runs: the running program's group is
+// killed, no scratch directory is left, the first case is written and
+// marked incomplete, and the exit status is 128 + the signal.
+TEST_F(UnattendedRun, SignalStopsTheRunAndKeepsTheFinishedCase) {
+    const std::vector<std::pair<int, std::string>> signals{
+        {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& [signal_number, name] : signals) {
+        SCOPED_TRACE(name);
+        const fs::path started = dir_ / ("started-" + name);
+        const fs::path build = make_build(
+            name,
+            {{"dense-product", "touch '" + started.string() + "'\nexec " + standin("slow.sh")}});
+        fs::remove_all(dir_ / "out");
+        BackgroundRun run(dir_.path(), background_arguments(build));
+        ASSERT_TRUE(wait_until([&] { return fs::exists(started); }));
+        run.send(signal_number);
+        const std::optional<int> status = run.wait();
+        ASSERT_TRUE(status);
+        ASSERT_TRUE(WIFEXITED(*status)) << *status;
+        EXPECT_EQ(WEXITSTATUS(*status), 128 + signal_number) << read_file(dir_ / "stderr.txt");
+
+        EXPECT_TRUE(fs::is_empty(dir_ / "scratch"));
+        const json document = results();
+        EXPECT_FALSE(document["complete"].get<bool>());
+        EXPECT_EQ(document["interrupted_by"], name);
+        ASSERT_EQ(document["results"].size(), 1u);
+        EXPECT_EQ(document["results"][0]["program"], "gauss-jordan");
+        EXPECT_EQ(lines_of(dir_ / "out" / "results.md").at(0),
+                  "# matrix-bench results (incomplete)");
+        // The stand-in that was running is gone, with its group.
+        const pid_t last = std::stoi(lines_of(log_).back());
+        EXPECT_TRUE(wait_until([&] { return process_ended(last); }));
+    }
+}
+
+TEST_F(UnattendedRun, KillNineKeepsEveryFinishedCase) {
+    const fs::path build = make_build("b", {{"dense-product", "exec " + standin("slow.sh")}});
+    BackgroundRun run(dir_.path(), background_arguments(build));
+    // Written after the first case, whole or not at all.
+    ASSERT_TRUE(wait_until([&] { return fs::exists(dir_ / "out" / "results.json"); }));
+    run.send(SIGKILL);
+    ASSERT_TRUE(run.wait());
+
+    const json document = results();
+    ASSERT_EQ(document["results"].size(), 1u);
+    EXPECT_EQ(document["results"][0]["program"], "gauss-jordan");
+    EXPECT_TRUE(document["results"][0]["succeeded"].get<bool>());
+    EXPECT_FALSE(document["complete"].get<bool>());
+    EXPECT_TRUE(document["interrupted_by"].is_null());
+    const std::string csv = read_file(dir_ / "out" / "results.csv");
+    EXPECT_NE(csv.find("\ngauss-jordan,8,"), std::string::npos) << csv;
+}
+
+// A 1 MiB tmpfs as scratch: the addition at n = 128 needs its two inputs
+// and a result of 64 KiB each; at n = 512, 3 MiB, and that case fails,
+// naming the size and the directory.
+TEST_F(UnattendedRun, CaseWithoutRoomFailsAndTheRunGoesOn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const fs::path scratch = dir_ / "scratch";
+    if (::mount("tmpfs", scratch.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const ProgramRun run = this->run({"-p", "dense-addition", "-n", "512,128", "-r", "1",
+                                      "--scratch", scratch.string(), "-o", "out"});
+    const bool left_empty = fs::is_empty(scratch);
+    ::umount(scratch.c_str());
+    EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
+    const json document = results();
+    ASSERT_EQ(document["results"].size(), 2u);
+    const std::string failure = document["results"][0]["failure"];
+    EXPECT_EQ(failure.rfind("not enough space in " + scratch.string() + ": the case needs " +
+                                describe_bytes(bytes_needed(512, 3)) + ",",
+                            0),
+              0u)
+        << failure;
+    EXPECT_TRUE(document["results"][1]["succeeded"].get<bool>()) << document["results"][1];
+    EXPECT_TRUE(left_empty);
+}
+
+}  // namespace
