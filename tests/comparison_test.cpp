@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+
 #include "builds.hpp"
 #include "report_csv.hpp"
+#include "report_json.hpp"
 #include "report_markdown.hpp"
 #include "report_plots.hpp"
+#include "saved_results.hpp"
 
 namespace {
 
@@ -137,6 +142,64 @@ TEST(Comparison, UserChosenBuildNamesCannotBreakTheReports) {
     EXPECT_EQ(files.at("plot.gp").find("a|b"), std::string::npos);
     const std::string& data = files.at("throughput-dense-product.dat");
     EXPECT_NE(data.find("\"a|b_,c_d'e\""), std::string::npos) << data;
+}
+
+// MAD 1 on a median of 10 is 10 %: noisy. MAD 0.1 is 1 %: steady. Two runs
+// are not judged.
+TEST(Comparison, NoisyCasesAreMarkedInEveryReport) {
+    const Comparison comparison =
+        compare_builds({"a"}, {result("a", 8, {10, 11, 12, 9, 8}), result("a", 16, {10, 10.1, 9.9}),
+                               result("a", 32, {10, 20})});
+    const std::string markdown = comparison_markdown(comparison);
+    EXPECT_NE(markdown.find("| 10 !"), std::string::npos) << markdown;
+    EXPECT_NE(markdown.find("!: noisy"), std::string::npos) << markdown;
+    EXPECT_NE(markdown.find("(up to 10.0 % here)"), std::string::npos) << markdown;
+    EXPECT_EQ(comparison_markdown(compare_builds({"a"}, {result("a", 8, {10, 10, 10})})).find("!"),
+              std::string::npos);
+
+    const nlohmann::json document = results_json(ResultSet{}, comparison);
+    const auto& entries = document["results"];
+    EXPECT_EQ(entries[0]["noisy"], true);
+    EXPECT_DOUBLE_EQ(entries[0]["kernel_ms_mad"].get<double>(), 1.0);
+    EXPECT_EQ(entries[1]["noisy"], false);
+    EXPECT_FALSE(entries[2].contains("noisy"));
+
+    const std::string csv = results_csv(comparison);
+    EXPECT_NE(csv.find(",noisy,kernel_ms_mad\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",true,1\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",false,0.09"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",,\n"), std::string::npos) << csv;
+}
+
+// While a run goes on, and once a signal stopped it, its files say so; a
+// comparison of such a file notes it.
+TEST(Comparison, IncompleteRunsAreMarked) {
+    ResultSet set;
+    set.builds = {{"a", "/dir", "gcc", "-O2", {}}};
+    set.results = {result("a", 8, {1, 2, 3})};
+    set.complete = false;
+    set.planned_cases = 3;
+    const Comparison comparison = compare_builds({"a"}, set.results);
+    EXPECT_NE(results_markdown(set, comparison)
+                  .find("# matrix-bench results (incomplete)\n\n- Incomplete: 1 of 3 cases "
+                        "finished so far"),
+              std::string::npos);
+    nlohmann::json document = results_json(set, comparison);
+    EXPECT_EQ(document["complete"], false);
+    EXPECT_TRUE(document["interrupted_by"].is_null());
+
+    set.interrupted_by = SIGINT;
+    EXPECT_NE(results_markdown(set, comparison)
+                  .find("- Incomplete: interrupted by SIGINT; 1 of 3 cases finished"),
+              std::string::npos);
+    document = results_json(set, comparison);
+    EXPECT_EQ(document["interrupted_by"], "SIGINT");
+
+    const SavedRun saved = parse_saved_results(document.dump(), "dir/results.json");
+    const ResultSet combined = combine_saved_runs({saved, saved});
+    EXPECT_NE(std::find(combined.notes.begin(), combined.notes.end(),
+                        "dir is incomplete (interrupted by SIGINT)"),
+              combined.notes.end());
 }
 
 TEST(Builds, RoundOrderRotates) {

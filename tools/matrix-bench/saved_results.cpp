@@ -152,6 +152,10 @@ SavedRun parse_saved_results(const std::string& text, const std::string& file) {
             run.context.machine.operating_system = text_or(machine, "operating_system", "unknown");
         }
         run.context.date = text_or(document, "date", "unknown");
+        const auto complete = document.find("complete");
+        run.complete =
+            complete == document.end() || !complete->is_boolean() || complete->get<bool>();
+        run.interrupted_by = text_or(document, "interrupted_by", "");
 
         if (document.contains("builds") && document["builds"].is_array()) {
             for (const json& entry : document["builds"]) run.builds.push_back(build_from(entry));
@@ -262,6 +266,12 @@ ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
     note_difference(machines, "Machines", differences);
     note_difference(compilers, "Compilers", differences);
     note_difference(flags, "Flags", differences);
+    for (std::size_t f = 0; f < runs.size(); ++f)
+        if (!runs[f].complete)
+            differences.push_back(labels[f] + " is incomplete" +
+                                  (runs[f].interrupted_by.empty()
+                                       ? std::string(" (the run was stopped or still going)")
+                                       : " (interrupted by " + runs[f].interrupted_by + ")"));
     combined.notes.insert(combined.notes.begin(), differences.begin(), differences.end());
     return combined;
 }

@@ -14,6 +14,9 @@ struct SavedRun {
     RunContext context;
     std::vector<BuildProvenance> builds;
     std::vector<CaseResult> results;
+    // "complete": false in the file: a run that was stopped or is still going.
+    bool complete = true;
+    std::string interrupted_by;  // the signal's name, when the file gives one
 };
 
 // A file that is not a results file, with a message that says why.
@@ -30,6 +33,6 @@ SavedRun load_saved_results(const std::filesystem::path& file);
 // The baseline is the first file's first build. Builds keep their names
 // where those are unique across the files, and are prefixed with their
 // file's label where not. Only cases in the baseline file and at least one
-// other take part; notes list the cases without a match and any difference
-// in machine, compiler or flags.
+// other take part; notes list the cases without a match, any difference in
+// machine, compiler or flags, and the files of runs that did not finish.
 ResultSet combine_saved_runs(const std::vector<SavedRun>& runs);
