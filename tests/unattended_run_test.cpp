@@ -180,7 +180,11 @@ protected:
 };
 
 TEST_F(UnattendedRun, HangingProgramTimesOutAndTheRunGoesOn) {
-    const fs::path build = make_build("b", {{"dense-product", "exec " + standin("hang.sh")}});
+    // The next case is a stand-in too: a real program under a sanitizer on
+    // a busy machine may itself need a good part of a second.
+    const fs::path build =
+        make_build("b", {{"dense-product", "exec " + standin("hang.sh")},
+                         {"dense-addition", "echo '{\"execution_time_ms\": 1.5}'"}});
     const ProgramRun run =
         this->run({"-p", "dense-product,dense-addition", "-n", "8", "-r", "2", "--timeout", "1",
                    "-b", build.string(), "--scratch", (dir_ / "scratch").string(), "-o", "out"});
@@ -190,7 +194,9 @@ TEST_F(UnattendedRun, HangingProgramTimesOutAndTheRunGoesOn) {
     const json document = results();
     ASSERT_EQ(document["results"].size(), 2u);
     EXPECT_EQ(document["results"][0]["failure"], "timed out after 1 s");
-    EXPECT_TRUE(document["results"][1]["succeeded"].get<bool>()) << document["results"][1];
+    // The next case ran all its runs; it fails only its verification (no M3.dat).
+    EXPECT_EQ(document["results"][1]["failure"], "") << document["results"][1];
+    EXPECT_EQ(document["results"][1]["kernel_ms"].size(), 2u) << document["results"][1];
     EXPECT_TRUE(document["complete"].get<bool>());
     EXPECT_TRUE(fs::is_empty(dir_ / "scratch"));
 }
