@@ -117,15 +117,19 @@ Verdict verify_product(const Matrix& a, const Matrix& b, const Matrix& c) {
             for (std::int64_t j = 0; j < n; ++j) {
                 const double term = static_cast<double>(b.at(k, j)) * x;
                 exact[j] += term;
-                magnitude[j] += std::fabs(term);
+                if (std::isfinite(term)) magnitude[j] += std::fabs(term);
             }
         }
         for (std::int64_t j = 0; j < n; ++j) {
             const float actual = c.at(i, j);
+            const bool may_overflow = magnitude[j] > float_max / 2;
             if (!std::isfinite(exact[j])) {
-                worst.observe(matches_non_finite(actual, exact[j]) ? 0.0 : INFINITY, 1.0,
-                              i * n + j);
-            } else if (magnitude[j] > float_max / 2) {
+                // A single-precision partial sum that overflowed can meet an
+                // infinity of the other sign, which makes NaN right as well.
+                const bool matches =
+                    matches_non_finite(actual, exact[j]) || (may_overflow && std::isnan(actual));
+                worst.observe(matches ? 0.0 : INFINITY, 1.0, i * n + j);
+            } else if (may_overflow) {
                 continue;  // single-precision partial sums may overflow: no bound
             } else {
                 worst.observe(std::fabs(double(actual) - exact[j]),
