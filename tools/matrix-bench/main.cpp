@@ -12,7 +12,6 @@
 #include "builds.hpp"
 #include "child_process.hpp"
 #include "comparison.hpp"
-#include "disk_space.hpp"
 #include "input_generation.hpp"
 #include "interrupts.hpp"
 #include "output_files.hpp"

@@ -212,9 +212,11 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
             } catch (const std::exception& error) {
                 // No scratch directory, inputs that cannot be written, a
                 // program that cannot be started: this case fails, the run goes on.
+                if (interrupted()) return results;
                 case_results = failed_case(settings, program, n, error.what());
             }
-            if (interrupted() || !case_results) return results;
+            // A case that ended before the signal came is kept.
+            if (!case_results) return results;
             results.insert(results.end(), case_results->begin(), case_results->end());
             callbacks.case_finished(*case_results);
         }
