@@ -5,16 +5,28 @@
 // every page already in use. A first run slower beyond noise means that the
 // clock measures first-touch page costs as well as the kernel.
 //
-//   first_run_check [rounds]      (default 15; fresh arrays every round)
+// Each pair runs in a process of its own and ends by writing M3.dat, as each
+// program run does: memory that one process freed and allocated again is
+// warmer than what a program gets, and on virtual machines the first touch
+// of a page can cost a host fault long after the system populated it. The
+// kernels take turns over the rounds.
+//
+//   first_run_check [rounds]      (default 15)
 //
 // Prints the medians of both runs and of their difference per kernel, and
 // exits with status 1 if any kernel's first run is slower in three rounds
 // of four by more than 2 % of its second.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,6 +78,7 @@ FirstAndSecond two_operand_runs(Kernel kernel) {
     const double first = time_kernel([&] { kernel(n, a, b, result); });
     std::fill(result.begin(), result.end(), 0.0f);  // zero on entry, as the first run had it
     const double second = time_kernel([&] { kernel(n, a, b, result); });
+    write_matrix("M3.dat", n, result);
     return {first, second};
 }
 
@@ -77,6 +90,7 @@ FirstAndSecond inversion_runs() {
     MatrixValues first_inverse, second_inverse;
     const double first = time_kernel([&] { gauss_jordan_inverse(n, matrix, first_inverse); });
     const double second = time_kernel([&] { gauss_jordan_inverse(n, matrix, second_inverse); });
+    write_matrix("M3.dat", n, second_inverse);
     return {first, second};
 }
 
@@ -96,26 +110,61 @@ struct Check {
     FirstAndSecond (*runs)();
 };
 
+const Check checks[] = {
+    {"elementwise_add", 8192, true,
+     [] {
+         return two_operand_runs(
+             [](std::int32_t n, const MatrixValues& a, const MatrixValues& b, MatrixValues& sum) {
+                 elementwise_add(element_count(n), a.data(), b.data(), sum.data());
+             });
+     }},
+    {"product_ikj", 1024, true,
+     [] {
+         return two_operand_runs(
+             [](std::int32_t n, const MatrixValues& a, const MatrixValues& b,
+                MatrixValues& product) { product_ikj(n, a.data(), b.data(), product.data()); });
+     }},
+    {"gauss_jordan_inverse", 1024, false, inversion_runs},
+};
+
+// Runs `self --pair <kernel>` in the current directory and reads its two times.
+FirstAndSecond pair_in_new_process(const std::string& self, const Check& check) {
+    const std::string output = "pair-times.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::string pair_flag = "--pair";
+    std::string kernel = check.kernel;
+    char* argv[] = {const_cast<char*>(self.c_str()), pair_flag.data(), kernel.data(), nullptr};
+    pid_t child = 0;
+    int status = 0;
+    if (posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ) != 0 ||
+        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "first_run_check: the run of %s failed\n", check.kernel);
+        std::exit(2);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    FirstAndSecond times{};
+    std::ifstream in(output);
+    in >> times.first_ms >> times.second_ms;
+    return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--pair") {
+        for (const Check& check : checks) {
+            if (argv[2] != std::string(check.kernel)) continue;
+            const FirstAndSecond times = check.runs();
+            std::printf("%.6f %.6f\n", times.first_ms, times.second_ms);
+            return 0;
+        }
+        return 2;
+    }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
-    const Check checks[] = {
-        {"elementwise_add", 8192, true,
-         [] {
-             return two_operand_runs([](std::int32_t n, const MatrixValues& a,
-                                        const MatrixValues& b, MatrixValues& sum) {
-                 elementwise_add(element_count(n), a.data(), b.data(), sum.data());
-             });
-         }},
-        {"product_ikj", 1024, true,
-         [] {
-             return two_operand_runs(
-                 [](std::int32_t n, const MatrixValues& a, const MatrixValues& b,
-                    MatrixValues& product) { product_ikj(n, a.data(), b.data(), product.data()); });
-         }},
-        {"gauss_jordan_inverse", 1024, false, inversion_runs},
-    };
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
 
     const fs::path scratch =
         fs::temp_directory_path() / ("first_run_check-" + std::to_string(std::random_device{}()));
@@ -126,7 +175,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t k = 0; k < std::size(checks); ++k) {
             fs::current_path(scratch / checks[k].kernel);
-            results[k].push_back(checks[k].runs());
+            results[k].push_back(pair_in_new_process(self, checks[k]));
         }
     }
     fs::current_path(scratch.parent_path());
