@@ -1,27 +1,58 @@
 # Flags for every target. The arithmetic must stay strict IEEE single
-# precision in every build type: no contraction of a*b+c into a fused
-# multiply-add (GCC contracts by default), and no part of -ffast-math.
+# precision in every build type and on every target: no contraction of
+# a*b+c into a fused multiply-add (GCC contracts by default wherever the
+# target has one, x86 with FMA and every ARM64 alike), and no part of
+# -ffast-math.
 include(CheckCXXCompilerFlag)
 
-add_compile_options(-Wall -Wextra -ffp-contract=off)
-
-if(MATRIX_HOST_ISA)
-  check_cxx_compiler_flag(-march=native MATRIX_HAS_MARCH_NATIVE)
-  if(NOT MATRIX_HAS_MARCH_NATIVE)
-    message(FATAL_ERROR "The compiler does not accept -march=native; configure with -DMATRIX_HOST_ISA=OFF")
+if(MSVC)
+  # MSVC and clang-cl. Not built here: kept to what the flags plainly say.
+  # /fp:strict keeps IEEE semantics and never contracts (no /fp:fast).
+  add_compile_options(/W4 /fp:strict)
+  # MSVC cannot target the host it runs on; AVX2 runs on nearly every x86-64
+  # machine of the last ten years, where /arch:AVX512 would not.
+  if(MATRIX_HOST_ISA AND CMAKE_CXX_COMPILER_ARCHITECTURE_ID MATCHES "^(x64|X86)$")
+    add_compile_options(/arch:AVX2)
+    message(STATUS "Target ISA: AVX2 (/arch:AVX2); MSVC has no flag for this host's own ISA")
+  else()
+    message(STATUS "Target ISA: portable baseline of the target architecture")
   endif()
-  add_compile_options(-march=native)
-  # Let the vectorizer use the widest registers the host has (512-bit where
-  # AVX-512 exists); compilers otherwise often stop at 256 bits.
-  if(MATRIX_VECTOR_WIDTH)
-    check_cxx_compiler_flag(-mprefer-vector-width=${MATRIX_VECTOR_WIDTH} MATRIX_HAS_PREFER_VECTOR_WIDTH)
-    if(MATRIX_HAS_PREFER_VECTOR_WIDTH)
-      add_compile_options(-mprefer-vector-width=${MATRIX_VECTOR_WIDTH})
+else()
+  add_compile_options(-Wall -Wextra -ffp-contract=off)
+
+  # x86 compilers take -march=native; some ARM compilers take only -mcpu=native.
+  set(host_isa_flags "")
+  if(MATRIX_HOST_ISA)
+    check_cxx_compiler_flag(-march=native MATRIX_HAS_MARCH_NATIVE)
+    if(MATRIX_HAS_MARCH_NATIVE)
+      set(host_isa_flags -march=native)
+    else()
+      check_cxx_compiler_flag(-mcpu=native MATRIX_HAS_MCPU_NATIVE)
+      if(MATRIX_HAS_MCPU_NATIVE)
+        set(host_isa_flags -mcpu=native)
+      endif()
     endif()
   endif()
-  message(STATUS "Target ISA: this host (-march=native); binaries may not run on other machines")
-else()
-  message(STATUS "Target ISA: portable baseline of the target architecture")
+
+  if(host_isa_flags)
+    # Let the vectorizer use the widest registers the host has (512-bit where
+    # AVX-512 exists); compilers otherwise often stop at 256 bits. Only x86
+    # compilers know the flag.
+    if(MATRIX_VECTOR_WIDTH)
+      check_cxx_compiler_flag(-mprefer-vector-width=${MATRIX_VECTOR_WIDTH} MATRIX_HAS_PREFER_VECTOR_WIDTH)
+      if(MATRIX_HAS_PREFER_VECTOR_WIDTH)
+        list(APPEND host_isa_flags -mprefer-vector-width=${MATRIX_VECTOR_WIDTH})
+      endif()
+    endif()
+    add_compile_options(${host_isa_flags})
+    list(JOIN host_isa_flags " " shown)
+    message(STATUS "Target ISA: this host (${shown}); binaries may not run on other machines")
+  elseif(MATRIX_HOST_ISA)
+    message(STATUS "Target ISA: portable baseline of the target architecture: "
+                   "the compiler takes neither -march=native nor -mcpu=native")
+  else()
+    message(STATUS "Target ISA: portable baseline of the target architecture")
+  endif()
 endif()
 
 # Knobs for measuring what each choice is worth (bench/compare-configurations.sh).
@@ -32,6 +63,10 @@ if(MATRIX_ARRAY_OFFSET)
   add_compile_definitions(MATRIX_ARRAY_OFFSET=${MATRIX_ARRAY_OFFSET})
 endif()
 
+# The sanitizers and the fuzzer need GCC or Clang with its own driver.
+if(MSVC AND (MATRIX_SANITIZE OR MATRIX_BUILD_FUZZERS))
+  message(FATAL_ERROR "MATRIX_SANITIZE and MATRIX_BUILD_FUZZERS need GCC or Clang, not an MSVC-style compiler")
+endif()
 if(MATRIX_SANITIZE)
   set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${sanitizers})

@@ -1,9 +1,11 @@
 // The allocator behind every matrix array. Fresh memory costs a page fault
 // per 4 KiB page on first touch, which on virtual machines dominates a whole
-// run (a zero-filled 256 MiB std::vector can take close to a second). Large
-// arrays therefore get their own mapping, backed by transparent huge pages
-// where the system allows, and are zeroed once when allocated; sizing the
-// vector then leaves the elements as they are instead of zeroing them again.
+// run (a zero-filled 256 MiB std::vector can take close to a second). On
+// Linux, large arrays therefore get their own mapping, backed by transparent
+// huge pages where the system allows (huge_page_mapping.hpp); elsewhere they
+// come from aligned operator new. Either way they are zeroed once when
+// allocated; sizing the vector then leaves the elements as they are instead
+// of zeroing them again.
 #pragma once
 
 #include <cstddef>

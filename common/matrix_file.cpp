@@ -1,14 +1,12 @@
 #include "matrix_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -16,92 +14,48 @@ std::runtime_error error_naming(const char* text, const char* path) {
     return std::runtime_error(std::string(text) + path);
 }
 
-// Owns one open file descriptor; closing is left to the owner where its
-// result matters (the writer), and done here otherwise.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool is_open() const { return fd_ >= 0; }
-    // Closes now and tells whether the close succeeded.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-// Reads up to `size` bytes, retrying short reads; returns the bytes read,
-// fewer only at end of file or on an error.
-std::int64_t read_fully(int fd, void* buffer, std::int64_t size) {
-    auto* bytes = static_cast<char*>(buffer);
-    std::int64_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, bytes + done, static_cast<std::size_t>(size - done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += got;
-    }
-    return done;
+// The length of the regular file at `path`, or -1 when it cannot be known
+// in advance (pipes, devices): then the data read alone finds a short file.
+std::int64_t regular_file_length(const char* path) {
+    std::error_code error;
+    const std::uintmax_t length = std::filesystem::file_size(path, error);
+    if (error) return -1;
+    return static_cast<std::int64_t>(length);
 }
 
-bool write_fully(int fd, const void* buffer, std::int64_t size) {
-    const auto* bytes = static_cast<const char*>(buffer);
-    std::int64_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::write(fd, bytes + done, static_cast<std::size_t>(size - done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += put;
-    }
-    return true;
-}
-
-// Bytes between the current offset and the end of a regular file, or -1
-// when the file's length cannot be known in advance (pipes, devices).
-std::int64_t bytes_left_in_regular_file(int fd) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
-    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
-    if (offset < 0) return -1;
-    return static_cast<std::int64_t>(status.st_size) - offset;
-}
+char* bytes_of(void* object) { return static_cast<char*>(object); }
+const char* bytes_of(const void* object) { return static_cast<const char*>(object); }
 
 }  // namespace
 
 void read_matrix(const char* path, std::int32_t& n, MatrixValues& values,
                  MissingInputPolicy policy) {
-    FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
+    std::ifstream file(path, std::ios::in | std::ios::binary);
     if (!file.is_open()) {
         if (policy == MissingInputPolicy::report) {
-            std::fputs("Error: File not found\n", stderr);
+            std::cerr << "Error: File not found\n";
             std::exit(1);
         }
         throw error_naming("Failed to open ", path);
     }
+    const std::int64_t file_length = regular_file_length(path);
 
-    if (read_fully(file.get(), &n, sizeof n) != sizeof n || n <= 0)
-        throw error_naming("Failed to read matrix size from ", path);
+    file.read(bytes_of(&n), sizeof n);
+    if (!file || n <= 0) throw error_naming("Failed to read matrix size from ", path);
 
     // Refuse a file too short for its declared size before allocating for it,
     // so a damaged header cannot make us reserve memory for absent data.
+    // Dividing the bytes keeps the comparison clear of overflow for any n.
     const std::int64_t count = element_count(n);
-    const std::int64_t available = bytes_left_in_regular_file(file.get());
-    if (available >= 0 && available / std::int64_t{sizeof(float)} < count)
+    const std::int64_t data_available = file_length - std::int64_t{sizeof n};
+    if (file_length >= 0 && data_available / std::int64_t{sizeof(float)} < count)
         throw error_naming("Failed to read matrix data from ", path);
 
     values.resize(static_cast<std::size_t>(count));
-    const auto data_bytes = static_cast<std::int64_t>(values.size() * sizeof(float));
-    if (read_fully(file.get(), values.data(), data_bytes) != data_bytes)
-        throw error_naming("Failed to read matrix data from ", path);
+    // One read of the whole array: the file stream hands a read larger than
+    // its buffer straight to the system.
+    file.read(bytes_of(values.data()), static_cast<std::streamsize>(values.size() * sizeof(float)));
+    if (!file) throw error_naming("Failed to read matrix data from ", path);
 }
 
 void read_matrix(const char* path, std::int32_t& n, MatrixValues& values) {
@@ -109,14 +63,17 @@ void read_matrix(const char* path, std::int32_t& n, MatrixValues& values) {
 }
 
 void write_matrix(const char* path, std::int32_t n, const MatrixValues& values) {
-    FileDescriptor file(::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!file.is_open()) throw error_naming("Failed to open ", path);
 
     if (static_cast<std::int64_t>(values.size()) != element_count(n))
         throw std::runtime_error("Invalid output matrix size.");
 
-    const auto data_bytes = static_cast<std::int64_t>(values.size() * sizeof(float));
-    const bool written =
-        write_fully(file.get(), &n, sizeof n) && write_fully(file.get(), values.data(), data_bytes);
-    if (!file.close() || !written) throw error_naming("Failed to write matrix to ", path);
+    file.write(bytes_of(&n), sizeof n);
+    file.write(bytes_of(values.data()),
+               static_cast<std::streamsize>(values.size() * sizeof(float)));
+    // Closing flushes what is still buffered; a failed flush or close, like
+    // a failed write, leaves the stream failed.
+    file.close();
+    if (!file) throw error_naming("Failed to write matrix to ", path);
 }

@@ -8,6 +8,7 @@
 #include <iosfwd>
 
 #include "matrix_file.hpp"
+#include "standard_streams.hpp"
 
 constexpr int exit_success = 0;
 constexpr int exit_failure = 1;
@@ -45,6 +46,7 @@ int finish_run(std::int32_t n, const MatrixValues& result, double ms);
 // status 1.
 template <class Body>
 int run_guarded(Body&& body) noexcept {
+    use_binary_standard_streams();
     try {
         return body();
     } catch (const std::exception&) {

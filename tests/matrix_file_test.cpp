@@ -1,11 +1,13 @@
 #include "matrix_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "test_support.hpp"
 
@@ -102,6 +104,40 @@ TEST_F(MatrixFileTest, ReaderFailuresNameTheFile) {
                   c.message);
         // A short file is refused before any memory is reserved for it.
         EXPECT_EQ(values.capacity(), 0u);
+    }
+}
+
+// A pipe's length is not known in advance: the reader takes what it holds,
+// and a short one fails at the data read.
+TEST_F(MatrixFileTest, ReaderTakesAPipe) {
+    const struct {
+        const char* description;
+        std::string bytes;
+        const char* message;  // "" for a successful read
+    } cases[] = {
+        {"matrix and trailing bytes", matrix_file_image(2, {1, 2, 3, 4}) + "junk", ""},
+        {"n = 2 and three floats", matrix_file_image(2, {1, 2, 3}),
+         "Failed to read matrix data from pipe.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        ASSERT_EQ(mkfifo("pipe.dat", 0600), 0);
+        std::thread writer([&] { write_file("pipe.dat", c.bytes); });
+        std::int32_t n = 0;
+        MatrixValues values;
+        std::string message;
+        try {
+            read_matrix("pipe.dat", n, values, MissingInputPolicy::quiet);
+        } catch (const std::runtime_error& error) {
+            message = error.what();
+        }
+        writer.join();
+        EXPECT_EQ(message, c.message);
+        if (message.empty()) {
+            EXPECT_EQ(n, 2);
+            EXPECT_EQ(values, (MatrixValues{1, 2, 3, 4}));
+        }
+        fs::remove("pipe.dat");
     }
 }
 
