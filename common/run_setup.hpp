@@ -7,11 +7,13 @@
 
 #include "matrix_file.hpp"
 
-// Reads M1.dat and M2.dat into `a` and `b` and creates the zeroed result.
-// Returns false, leaving `result` empty, when the side lengths differ.
+// Reads M1.dat and M2.dat into `a` and `b` and creates the zeroed result
+// with its pages brought in, then touches every page of the three, so that
+// the timed kernel meets no first-touch costs. Returns false, leaving
+// `result` empty, when the side lengths differ.
 bool set_up_two_operand_run(std::int32_t& n, MatrixValues& a, MatrixValues& b,
                             MatrixValues& result);
 
-// Reads T.dat into `matrix`. The inverse and the working array are created
-// inside the timed call.
+// Reads T.dat into `matrix` and touches every page of it. The inverse and
+// the working array are created inside the timed call.
 void set_up_inversion_run(std::int32_t& n, MatrixValues& matrix);
