@@ -37,7 +37,7 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-BUILD = Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build").resolve()
+BUILDS = [Path(arg).resolve() for arg in sys.argv[1:]] or [ROOT / "build"]
 ROUNDS = int(os.environ.get("ROUNDS", 30))
 WARMUP = int(os.environ.get("WARMUP", 3))
 COLD_RUNS = int(os.environ.get("COLD_RUNS", 3))
@@ -70,24 +70,34 @@ def result_bytes(n):
     return 4 + 4 * n * n
 
 
-class Program:
+class Case:
+    """One program's directory, inputs and floor commands, shared by every build."""
+
     def __init__(self, scratch, name, n, inputs):
         self.name, self.n = name, n
         self.dir = scratch / name
         self.dir.mkdir()
-        self.binary = str(BUILD / "bin" / name)
-        self.out = str(scratch / "timing-line")
         self.cat = [shutil.which("cat")] + inputs
         dd = [shutil.which("dd"), "if=/dev/zero", "of=floor.dat", "conv=notrunc", "status=none"]
         self.dd = dd + ["bs=1M", "iflag=count_bytes", f"count={result_bytes(n)}"]
         self.dd_nothing = dd + ["count=0"]
 
-        subprocess.run([str(BUILD / "bin" / "matrix-bench"), "generate", "-p", name, "-n",
+        subprocess.run([str(BUILDS[0] / "bin" / "matrix-bench"), "generate", "-p", name, "-n",
                         str(n), "-d", str(self.dir)], check=True, stdout=subprocess.DEVNULL)
-        os.chdir(self.dir)
-        self.run()  # leaves the existing M3.dat
-        with open("floor.dat", "wb") as f:
+        with open(self.dir / "floor.dat", "wb") as f:
             f.truncate(result_bytes(n))
+
+
+class Program:
+    """A case's program from one build."""
+
+    def __init__(self, scratch, case, build):
+        self.case, self.build = case, build
+        self.label = f"`{case.name}`" + (f" ({build.name})" if len(BUILDS) > 1 else "")
+        self.binary = str(build / "bin" / case.name)
+        self.out = str(scratch / "timing-line")
+        os.chdir(case.dir)
+        self.run()  # leaves the existing M3.dat
 
     def run(self):
         """Runs the program: (wall ms, kernel ms)."""
@@ -95,7 +105,7 @@ class Program:
         line = Path(self.out).read_text()
         match = TIMING_LINE.match(line)
         if not match:
-            sys.exit(f"{self.name}: unexpected output {line!r}")
+            sys.exit(f"{self.binary}: unexpected output {line!r}")
         return wall, float(match.group(1))
 
 
@@ -121,26 +131,28 @@ def measure(scratch):
     nothing = scratch / "do-nothing"
     subprocess.run([os.environ.get("CC", "cc"), "-O2", "-static", "-x", "c", "-", "-o",
                     str(nothing)], input=b"int main(void) { return 0; }\n", check=True)
-    programs = [Program(scratch, *case) for case in CASES]
+    cases = [Case(scratch, *case) for case in CASES]
+    programs = {case.name: [Program(scratch, case, build) for build in BUILDS] for case in cases}
     cat_nothing = [shutil.which("cat"), "/dev/null"]
 
     samples = {}
 
-    def record(key, value):
-        samples.setdefault(key, []).append(value)
-
     def one_round(keep):
-        add = record if keep else (lambda key, value: None)
+        def add(key, value):
+            if keep:
+                samples.setdefault(key, []).append(value)
+
         add("start", run_ms([str(nothing)]))
-        for p in programs:
-            os.chdir(p.dir)
-            add((p.name, "cat"), run_ms(p.cat))
-            add((p.name, "cat0"), run_ms(cat_nothing))
-            add((p.name, "dd"), run_ms(p.dd))
-            add((p.name, "dd0"), run_ms(p.dd_nothing))
-            wall, kernel = p.run()
-            add((p.name, "wall"), wall)
-            add((p.name, "kernel"), kernel)
+        for case in cases:
+            os.chdir(case.dir)
+            add((case.name, "cat"), run_ms(case.cat))
+            add((case.name, "cat0"), run_ms(cat_nothing))
+            add((case.name, "dd"), run_ms(case.dd))
+            add((case.name, "dd0"), run_ms(case.dd_nothing))
+            for p in programs[case.name]:
+                wall, kernel = p.run()
+                add((p.label, "wall"), wall)
+                add((p.label, "kernel"), kernel)
 
     print(f"load before: {uptime()}")
     for _ in range(WARMUP):
@@ -150,27 +162,34 @@ def measure(scratch):
     print(f"load after:  {uptime()}")
     print()
 
-    med = {key: statistics.median(values) for key, values in samples.items()}
+    median = {key: statistics.median(values) for key, values in samples.items()}
     print(f"{ROUNDS} alternating rounds after {WARMUP} warm-up rounds; medians in ms")
     print()
     print("| program | n | start | read (cat) | kernel | write (dd) | floor | whole run "
           "| ratio (quartiles) | wall − kernel |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
-    for p in programs:
-        s = {part: samples[(p.name, part)] for part in ("cat", "cat0", "dd", "dd0", "wall", "kernel")}
-        m = {part: statistics.median(values) for part, values in s.items()}
-        read, write = m["cat"] - m["cat0"], m["dd"] - m["dd0"]
-        floor = med["start"] + read + m["kernel"] + write
-        per_round = [
-            wall / (start + (cat - cat0) + kernel + (dd - dd0))
-            for start, cat, cat0, dd, dd0, wall, kernel in zip(
-                samples["start"], s["cat"], s["cat0"], s["dd"], s["dd0"], s["wall"], s["kernel"])
-        ]
-        low, high = quartiles(per_round)
-        overhead = statistics.median(w - k for w, k in zip(s["wall"], s["kernel"]))
-        print(f"| `{p.name}` | {p.n} | {med['start']:.2f} | {read:.1f} | {m['kernel']:.1f} "
-              f"| {write:.1f} | {floor:.1f} | {m['wall']:.1f} "
-              f"| {m['wall'] / floor:.2f}× ({low:.2f}–{high:.2f}) | {overhead:.1f} |")
+    for case in cases:
+        floor_parts = [samples[(case.name, part)] for part in ("cat", "cat0", "dd", "dd0")]
+        read = median[(case.name, "cat")] - median[(case.name, "cat0")]
+        write = median[(case.name, "dd")] - median[(case.name, "dd0")]
+        for p in programs[case.name]:
+            walls, kernels = samples[(p.label, "wall")], samples[(p.label, "kernel")]
+            kernel, wall = median[(p.label, "kernel")], median[(p.label, "wall")]
+            floor = median["start"] + read + kernel + write
+            per_round = [
+                w / (start + (cat - cat0) + k + (dd - dd0))
+                for start, cat, cat0, dd, dd0, w, k in zip(samples["start"], *floor_parts, walls,
+                                                           kernels)
+            ]
+            low, high = quartiles(per_round)
+            overhead = statistics.median(w - k for w, k in zip(walls, kernels))
+            print(f"| {p.label} | {case.n} | {median['start']:.2f} | {read:.1f} | {kernel:.1f} "
+                  f"| {write:.1f} | {floor:.1f} | {wall:.1f} "
+                  f"| {wall / floor:.2f}× ({low:.2f}–{high:.2f}) | {overhead:.1f} |")
+    print()
+    print(f"The floor leaves out the tools' own start: cat of nothing "
+          f"{statistics.median(v for c in cases for v in samples[(c.name, 'cat0')]):.2f} ms, "
+          f"dd of nothing {statistics.median(v for c in cases for v in samples[(c.name, 'dd0')]):.2f} ms.")
 
     if COLD_RUNS <= 0:
         return
@@ -179,16 +198,18 @@ def measure(scratch):
     print()
     print("| program | n | kernel | whole run | wall − kernel |")
     print("|---|---:|---:|---:|---:|")
-    for p in programs:
-        os.chdir(p.dir)
-        runs = []
+    for case in cases:
+        os.chdir(case.dir)
+        runs = {p.label: [] for p in programs[case.name]}
         for _ in range(COLD_RUNS):
-            time.sleep(COLD_IDLE)
-            runs.append(p.run())
-        wall = statistics.median(w for w, _ in runs)
-        kernel = statistics.median(k for _, k in runs)
-        overhead = statistics.median(w - k for w, k in runs)
-        print(f"| `{p.name}` | {p.n} | {kernel:.1f} | {wall:.1f} | {overhead:.1f} |")
+            for p in programs[case.name]:
+                time.sleep(COLD_IDLE)
+                runs[p.label].append(p.run())
+        for label, pairs in runs.items():
+            wall = statistics.median(w for w, _ in pairs)
+            kernel = statistics.median(k for _, k in pairs)
+            overhead = statistics.median(w - k for w, k in pairs)
+            print(f"| {label} | {case.n} | {kernel:.1f} | {wall:.1f} | {overhead:.1f} |")
     print(f"load after:  {uptime()}")
 
 
