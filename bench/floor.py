@@ -7,7 +7,8 @@ the result, each measured in the same run as the programs:
   start   a static do-nothing program (built here with cc -static)
   read    cat of the inputs to /dev/null, less cat of nothing
   write   dd conv=notrunc of the result's size onto an existing file, less
-          dd of nothing
+          dd of nothing; the cheaper of 128 KiB blocks (cat's size, best for
+          small files) and 1 MiB blocks (best for large ones)
   kernel  the program's own timing line
 
 Subtracting the empty cat and dd keeps their own start out, so the floor
@@ -79,7 +80,8 @@ class Case:
         self.dir.mkdir()
         self.cat = [shutil.which("cat")] + inputs
         dd = [shutil.which("dd"), "if=/dev/zero", "of=floor.dat", "conv=notrunc", "status=none"]
-        self.dd = dd + ["bs=1M", "iflag=count_bytes", f"count={result_bytes(n)}"]
+        self.dd = {size: dd + [f"bs={size}", "iflag=count_bytes", f"count={result_bytes(n)}"]
+                   for size in ("128K", "1M")}
         self.dd_nothing = dd + ["count=0"]
 
         subprocess.run([str(BUILDS[0] / "bin" / "matrix-bench"), "generate", "-p", name, "-n",
@@ -147,7 +149,8 @@ def measure(scratch):
             os.chdir(case.dir)
             add((case.name, "cat"), run_ms(case.cat))
             add((case.name, "cat0"), run_ms(cat_nothing))
-            add((case.name, "dd"), run_ms(case.dd))
+            for size, command in case.dd.items():
+                add((case.name, "dd", size), run_ms(command))
             add((case.name, "dd0"), run_ms(case.dd_nothing))
             for p in programs[case.name]:
                 wall, kernel = p.run()
@@ -169,9 +172,11 @@ def measure(scratch):
           "| ratio (quartiles) | wall − kernel |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for case in cases:
-        floor_parts = [samples[(case.name, part)] for part in ("cat", "cat0", "dd", "dd0")]
+        dd = min((samples[(case.name, "dd", size)] for size in case.dd), key=statistics.median)
+        floor_parts = [samples[(case.name, "cat")], samples[(case.name, "cat0")], dd,
+                       samples[(case.name, "dd0")]]
         read = median[(case.name, "cat")] - median[(case.name, "cat0")]
-        write = median[(case.name, "dd")] - median[(case.name, "dd0")]
+        write = statistics.median(dd) - median[(case.name, "dd0")]
         for p in programs[case.name]:
             walls, kernels = samples[(p.label, "wall")], samples[(p.label, "kernel")]
             kernel, wall = median[(p.label, "kernel")], median[(p.label, "wall")]
