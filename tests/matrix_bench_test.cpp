@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "input_generation.hpp"
@@ -119,6 +120,29 @@ TEST_P(VerificationTest, RejectsWrongSizeAndDamagedOrMissingResults) {
     EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::wrong);
     fs::remove(dir_ / "M3.dat");
     EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::wrong);
+}
+
+// Row 0 of M1 times column 0 of M2 is -max - max + inf: in single precision
+// the first two overflow to -inf and the sum is NaN, while the double
+// reference gives +inf. Both are right.
+TEST(Verification, ProductWhosePartialSumOverflowsAgainstAnInfinity) {
+    ScratchDir dir;
+    const float max = std::numeric_limits<float>::max();
+    const float inf = std::numeric_limits<float>::infinity();
+    write_file(dir / "M1.dat", matrix_file_image(3, {-max, -max, 1, 0, 0, 0, 0, 0, 0}));
+    write_file(dir / "M2.dat", matrix_file_image(3, {1, 0, 0, 1, 0, 0, inf, 0, 0}));
+    const ProgramRun run =
+        run_program(fs::path(PROGRAM_DIR) / program_name(Program::dense_product), dir.path());
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    std::int32_t n = 0;
+    MatrixValues product;
+    read_matrix((dir / "M3.dat").c_str(), n, product, MissingInputPolicy::quiet);
+    ASSERT_TRUE(std::isnan(product[0]));
+
+    EXPECT_EQ(verify_result(Program::dense_product, dir.path()).outcome, Verdict::Outcome::exact);
+    product[0] = -inf;  // an infinity of the wrong sign stays wrong
+    write_matrix((dir / "M3.dat").c_str(), n, product);
+    EXPECT_EQ(verify_result(Program::dense_product, dir.path()).outcome, Verdict::Outcome::wrong);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, VerificationTest, ::testing::ValuesIn(all_programs),

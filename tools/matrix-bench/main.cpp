@@ -1,5 +1,6 @@
 // matrix-bench: generates inputs for the benchmark programs, verifies their
-// results and runs the whole suite with a table of figures.
+// results, runs the whole suite on one or several builds with a table of
+// figures, and compares saved results.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -7,9 +8,14 @@
 #include <filesystem>
 #include <iostream>
 
+#include "builds.hpp"
+#include "comparison.hpp"
 #include "input_generation.hpp"
-#include "reports.hpp"
+#include "provenance.hpp"
+#include "report_markdown.hpp"
+#include "results_files.hpp"
 #include "run_context.hpp"
+#include "saved_results.hpp"
 #include "suite_run.hpp"
 #include "verification.hpp"
 
@@ -62,9 +68,19 @@ struct RunOptions {
     std::vector<std::int32_t> sizes{256, 512, 1024};
     int repetitions = 5;
     std::uint64_t seed = 1;
-    fs::path program_directory;
+    std::vector<std::string> builds;  // NAME=DIR or DIR
     fs::path output_directory = "results";
 };
+
+// Whether `directory` holds the programs built beside this tool.
+bool is_own_build(const fs::path& directory) {
+    std::error_code error;
+    return fs::equivalent(directory, own_directory(), error);
+}
+
+void print_notes(const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) std::cerr << "matrix-bench: " << note << "\n";
+}
 
 int run(const RunOptions& options) {
     SuiteSettings settings;
@@ -75,32 +91,69 @@ int run(const RunOptions& options) {
     settings.sizes = options.sizes;
     settings.repetitions = options.repetitions;
     settings.seed = options.seed;
-    const bool own_build = options.program_directory.empty();
-    settings.program_directory = own_build ? own_directory() : options.program_directory;
-    for (Program program : settings.programs) {
-        const fs::path binary = settings.program_directory / program_name(program);
-        if (::access(binary.c_str(), X_OK) != 0) {
-            std::cerr << "matrix-bench: no executable " << binary << "\n";
-            return usage_error;
-        }
+    for (const std::string& text : options.builds) settings.builds.push_back(parse_build(text));
+    if (settings.builds.empty()) settings.builds.push_back({own_build_name, own_directory()});
+    const std::vector<std::string> problems = build_problems(settings.builds, settings.programs);
+    if (!problems.empty()) {
+        print_notes(problems);
+        return usage_error;
     }
+
+    ResultSet results;
+    results.context = describe_context();
+    for (const Build& build : settings.builds)
+        results.builds.push_back(
+            describe_build(build, settings.programs, is_own_build(build.directory)));
 
     // Progress overwrites one line on a terminal and is one line per step otherwise.
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
-    const auto progress = [terminal](const std::string& step) {
+    SuiteCallbacks callbacks;
+    callbacks.progress = [terminal](const std::string& step) {
         std::cerr << (terminal ? "\r\033[K" : "") << step << (terminal ? "" : "\n") << std::flush;
     };
-    const std::vector<CaseResult> results = run_suite(settings, progress);
+    callbacks.case_finished = [&results](const std::vector<CaseResult>& case_results) {
+        results.results.insert(results.results.end(), case_results.begin(), case_results.end());
+    };
+    run_suite(settings, callbacks);
     if (terminal) std::cerr << "\r\033[K";
 
-    std::cout << results_table(results);
-    const RunContext context =
-        describe_context(fs::absolute(settings.program_directory).string(), own_build);
-    for (const std::string& note : write_reports(results, context, options.output_directory))
-        std::cerr << "matrix-bench: " << note << "\n";
+    std::vector<std::string> names;
+    for (const Build& build : settings.builds) names.push_back(build.name);
+    std::cout << comparison_markdown(compare_builds(names, results.results));
+    print_notes(write_reports(results, options.output_directory));
     std::cout << "\nResults written to " << options.output_directory.string() << "/\n";
 
-    const bool all_succeeded = std::all_of(results.begin(), results.end(),
+    const bool all_succeeded = std::all_of(results.results.begin(), results.results.end(),
+                                           [](const CaseResult& r) { return r.succeeded(); });
+    return all_succeeded ? 0 : 1;
+}
+
+struct CompareOptions {
+    std::vector<std::string> files;
+    fs::path output_directory;  // nothing written when empty
+};
+
+int compare(const CompareOptions& options) {
+    std::vector<SavedRun> runs;
+    try {
+        for (const std::string& file : options.files) runs.push_back(load_saved_results(file));
+    } catch (const SavedResultsError& error) {
+        std::cerr << "matrix-bench: " << error.what() << "\n";
+        return usage_error;
+    }
+    const ResultSet results = combine_saved_runs(runs);
+    std::vector<std::string> names;
+    for (const BuildProvenance& build : results.builds) names.push_back(build.name);
+
+    std::cout << "Baseline: " << names.front() << " (" << options.files.front() << ")\n\n";
+    for (const std::string& note : results.notes) std::cout << "- " << note << "\n";
+    if (!results.notes.empty()) std::cout << "\n";
+    std::cout << comparison_markdown(compare_builds(names, results.results));
+    if (!options.output_directory.empty()) {
+        print_notes(write_reports(results, options.output_directory));
+        std::cout << "\nResults written to " << options.output_directory.string() << "/\n";
+    }
+    const bool all_succeeded = std::all_of(results.results.begin(), results.results.end(),
                                            [](const CaseResult& r) { return r.succeeded(); });
     return all_succeeded ? 0 : 1;
 }
@@ -166,13 +219,26 @@ int main(int argc, char** argv) {
     run_command->add_option("-s,--seed", run_options.seed, "Seed of the generated inputs")
         ->capture_default_str();
     run_command
-        ->add_option("-b,--bin", run_options.program_directory,
-                     "Directory holding the programs to measure (default: beside matrix-bench)")
-        ->check(CLI::ExistingDirectory);
+        ->add_option(
+            "-b,--build,--bin", run_options.builds,
+            "A build to measure, NAME=DIR or DIR (named after the directory), DIR holding the "
+            "three "
+            "programs; repeat to compare builds, the first being the baseline (default: the "
+            "programs beside matrix-bench, named this-build)")
+        ->allow_extra_args(false);
     run_command
         ->add_option("-o,--output", run_options.output_directory,
                      "Directory for results.md, .csv, .json and plots")
         ->capture_default_str();
+
+    CompareOptions compare_options;
+    CLI::App* compare_command = app.add_subcommand(
+        "compare", "Compare results.json files of earlier runs; the first is the baseline");
+    compare_command->add_option("files", compare_options.files, "results.json files")
+        ->required()
+        ->expected(2, -1);
+    compare_command->add_option("-o,--output", compare_options.output_directory,
+                                "Also write results.md, .csv, .json and plots here");
 
     try {
         app.parse(argc, argv);
@@ -186,6 +252,7 @@ int main(int argc, char** argv) {
     try {
         if (*generate_command) return generate(generate_options);
         if (*verify_command) return verify(verify_options);
+        if (*compare_command) return compare(compare_options);
         return run(run_options);
     } catch (const std::exception& error) {
         std::cerr << "matrix-bench: " << error.what() << "\n";

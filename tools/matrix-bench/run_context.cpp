@@ -33,19 +33,17 @@ std::string utc_now() {
 
 }  // namespace
 
-RunContext describe_context(const std::string& program_directory, bool own_build) {
+RunContext describe_context() {
     RunContext context;
-    context.cpu = cpu_model();
-    context.logical_cpus = std::thread::hardware_concurrency();
-    context.memory_gib = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) *
+    MachineDescription& machine = context.machine;
+    machine.cpu = cpu_model();
+    machine.logical_cpus = std::thread::hardware_concurrency();
+    machine.memory_gib = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) *
                          static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024 * 1024);
     utsname system{};
     if (::uname(&system) == 0)
-        context.operating_system =
+        machine.operating_system =
             std::string(system.sysname) + " " + system.release + " " + system.machine;
-    context.compiler = own_build ? MATRIX_BENCH_COMPILER : "unknown (programs from another build)";
-    context.compile_flags = own_build ? MATRIX_BENCH_FLAGS : "unknown";
-    context.program_directory = program_directory;
     context.date = utc_now();
     return context;
 }

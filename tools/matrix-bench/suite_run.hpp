@@ -1,5 +1,6 @@
-// `matrix-bench run`: for each program and size, generate inputs, run the
-// program a warm-up and then R times, verify the result and collect figures.
+// `matrix-bench run`: for each program and size, generate the inputs once,
+// give every build a warm-up, then measure the builds in rotated rounds and
+// verify each build's last result.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "builds.hpp"
 #include "programs.hpp"
 #include "verification.hpp"
 
@@ -17,10 +19,12 @@ struct SuiteSettings {
     std::vector<std::int32_t> sizes;
     int repetitions = 5;
     std::uint64_t seed = 1;
-    std::filesystem::path program_directory;  // where the programs' binaries are
+    std::vector<Build> builds;  // the first is the baseline
 };
 
+// One build's figures for one case.
 struct CaseResult {
+    std::string build;
     Program program{};
     std::int32_t n = 0;
     std::vector<double> kernel_ms;  // one per measured run
@@ -29,17 +33,21 @@ struct CaseResult {
     std::string failure;  // empty when every run succeeded
     Verdict verdict;
 
-    bool succeeded() const {
-        return failure.empty() && verdict.outcome != Verdict::Outcome::wrong;
-    }
+    // An unchecked result (nothing to judge it against) does not fail a run.
+    bool succeeded() const { return failure.empty() && verdict.outcome != Verdict::Outcome::wrong; }
 };
 
 // Parses the one line a successful run prints; nothing when it differs in
 // any byte from {"execution_time_ms": <number>} and a line feed.
 std::optional<double> parse_timing_line(const std::string& output);
 
-double median(std::vector<double> values);
+struct SuiteCallbacks {
+    // One line of text as each step starts.
+    std::function<void(const std::string&)> progress = [](const std::string&) {};
+    // Every build's result for a case, in build order, as soon as it is verified.
+    std::function<void(const std::vector<CaseResult>&)> case_finished =
+        [](const std::vector<CaseResult>&) {};
+};
 
-// Runs every case; `progress` receives one line of text as each step starts.
-std::vector<CaseResult> run_suite(const SuiteSettings& settings,
-                                  const std::function<void(const std::string&)>& progress);
+// Runs every case and returns all results, case by case, builds in order.
+std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks);

@@ -1,0 +1,233 @@
+// Several builds in one run, and `compare` on saved results: the rotation of
+// the run order, the refusal of bad build lists, provenance, and saved files
+// old and new, matched or not, well-formed or not.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "provenance.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using namespace test_support;
+
+const fs::path matrix_bench = fs::path(PROGRAM_DIR) / "matrix-bench";
+const fs::path standins = fs::path(TEST_SOURCE_DIR) / "standins";
+const fs::path fixtures = fs::path(TEST_SOURCE_DIR) / "fixtures" / "compare";
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+ProgramRun bench(const fs::path& directory, std::vector<std::string> arguments) {
+    RunOptions options;
+    options.arguments = std::move(arguments);
+    return run_program(matrix_bench, directory, options);
+}
+
+// A build directory whose dense-addition is `script`, run under the
+// build's directory name.
+fs::path stand_in_build(const ScratchDir& dir, const std::string& name, const std::string& script) {
+    const fs::path build = dir / name;
+    fs::create_directories(build);
+    fs::create_symlink(standins / script, build / "dense-addition");
+    return build;
+}
+
+class BuildRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("MATRIX_BENCH_TEST_LOG", (dir_ / "order.log").c_str(), 1);
+        ::setenv("MATRIX_BENCH_TEST_PROGRAMS", PROGRAM_DIR, 1);
+    }
+    std::vector<std::string> order() const {
+        return fs::exists(dir_ / "order.log") ? lines_of(read_file(dir_ / "order.log"))
+                                              : std::vector<std::string>{};
+    }
+    ScratchDir dir_;
+};
+
+TEST_F(BuildRuns, TwoBuildsShareInputsAndRotateTheirOrder) {
+    const fs::path first = stand_in_build(dir_, "first", "logging_program.sh");
+    const fs::path second = stand_in_build(dir_, "second", "logging_program.sh");
+    const ProgramRun run =
+        bench(dir_.path(), {"run", "-p", "dense-addition", "-n", "8,16", "-r", "3", "-b",
+                            "one=" + first.string(), "-b", second.string(), "-o", "out"});
+    ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
+
+    // Per case: both warm-ups, then rounds starting at build 0, 1, 0.
+    const std::vector<std::string> per_case{"first",  "second", "first", "second",
+                                            "second", "first",  "first", "second"};
+    std::vector<std::string> expected = per_case;
+    expected.insert(expected.end(), per_case.begin(), per_case.end());
+    EXPECT_EQ(order(), expected);
+
+    const auto results = nlohmann::json::parse(read_file(dir_ / "out" / "results.json"));
+    ASSERT_EQ(results["builds"].size(), 2u);
+    EXPECT_EQ(results["builds"][0]["name"], "one");
+    EXPECT_EQ(results["builds"][1]["name"], "second");
+    EXPECT_EQ(results["builds"][1]["directory"], second.string());
+    const std::string digest = results["builds"][0]["sha256"]["dense-addition"];
+    EXPECT_EQ(digest, sha256_of_file(standins / "logging_program.sh"));
+    ASSERT_EQ(results["results"].size(), 4u);
+    for (const auto& entry : results["results"]) {
+        EXPECT_TRUE(entry["succeeded"].get<bool>()) << entry.dump();
+        EXPECT_EQ(entry["kernel_ms"].size(), 3u);
+        EXPECT_TRUE(entry["verification"].contains("differing_elements"));
+        EXPECT_TRUE(entry["verification"].contains("largest_ulp_difference"));
+    }
+    EXPECT_EQ(results["results"][1]["build"], "second");
+    EXPECT_EQ(results["results"][1]["relation"], "never significant");  // 3 runs against 3
+    EXPECT_NE(run.out.find("| vs one"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("with 3 and 3 runs the U test can never reach"), std::string::npos);
+    const std::string csv = read_file(dir_ / "out" / "results.csv");
+    EXPECT_EQ(csv.rfind("program,n,build,runs,", 0), 0u);
+    EXPECT_EQ(lines_of(csv).size(), 5u);
+    for (const char* plot : {"throughput-dense-addition.svg", "throughput-dense-addition.png",
+                             "relative-dense-addition.svg", "relative-dense-addition.png"})
+        EXPECT_TRUE(fs::exists(dir_ / "out" / plot)) << plot;
+}
+
+TEST_F(BuildRuns, AProgramThatWritesItsInputIsNotVerifiedAgainstIt) {
+    const fs::path careful = stand_in_build(dir_, "careful", "logging_program.sh");
+    const fs::path careless = stand_in_build(dir_, "careless", "logging_input_writer.sh");
+    const ProgramRun run =
+        bench(dir_.path(), {"run", "-p", "dense-addition", "-n", "8", "-r", "1", "-b",
+                            careful.string(), "-b", careless.string(), "-o", "out"});
+    EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
+    // The inputs are shared, so neither build's result can be trusted.
+    const auto results = nlohmann::json::parse(read_file(dir_ / "out" / "results.json"));
+    for (const auto& entry : results["results"]) {
+        EXPECT_FALSE(entry["succeeded"].get<bool>());
+        EXPECT_EQ(entry["failure"], "an input file was changed during the runs");
+    }
+}
+
+TEST_F(BuildRuns, BadBuildListsAreRefusedBeforeAnythingRuns) {
+    const fs::path build = stand_in_build(dir_, "build", "logging_program.sh");
+    fs::create_directory(dir_ / "empty");
+    struct Case {
+        std::vector<std::string> builds;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"x=" + build.string(), "x=" + build.string()}, "two builds are named x"},
+        {{build.string(), "build=" + build.string()}, "two builds are named build"},
+        {{build.string(), (dir_ / "empty").string()}, "no executable"},
+        {{"=" + build.string()}, "no executable"},  // a directory named "=/..."
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.builds));
+        std::vector<std::string> arguments{"run", "-p", "dense-addition", "-n", "4", "-r", "1"};
+        for (const std::string& b : c.builds) {
+            arguments.push_back("-b");
+            arguments.push_back(b);
+        }
+        const ProgramRun run = bench(dir_.path(), arguments);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(order().empty());
+        EXPECT_FALSE(fs::exists(dir_ / "results"));
+    }
+}
+
+TEST_F(BuildRuns, WithoutBuildsTheProgramsBesideTheToolAreMeasured) {
+    const ProgramRun run =
+        bench(dir_.path(), {"run", "-p", "dense-addition", "-n", "8", "-r", "1", "-o", "out"});
+    ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("| vs "), std::string::npos) << run.out;
+    const auto results = nlohmann::json::parse(read_file(dir_ / "out" / "results.json"));
+    ASSERT_EQ(results["builds"].size(), 1u);
+    const auto& build = results["builds"][0];
+    EXPECT_EQ(build["name"], "this-build");
+    EXPECT_EQ(fs::path(build["directory"].get<std::string>()), fs::path(PROGRAM_DIR));
+    EXPECT_NE(build["compiler"], "unknown");
+    EXPECT_EQ(build["sha256"]["dense-addition"],
+              sha256_of_file(fs::path(PROGRAM_DIR) / "dense-addition"));
+    EXPECT_EQ(results["results"][0]["build"], "this-build");
+    EXPECT_EQ(results["build"]["program_directory"], build["directory"]);
+}
+
+TEST(Provenance, Sha256OfAKnownText) {
+    ScratchDir dir;
+    write_file(dir / "abc", "abc");
+    EXPECT_EQ(sha256_of_file(dir / "abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    write_file(dir / "empty", "");
+    EXPECT_EQ(sha256_of_file(dir / "empty"),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_THROW(sha256_of_file(dir / "missing"), std::runtime_error);
+}
+
+TEST(CompareCommand, SavedResultsOldAndNewSideBySide) {
+    ScratchDir dir;
+    const ProgramRun run =
+        bench(dir.path(), {"compare", (fixtures / "gcc-results.json").string(),
+                           (fixtures / "old-results.json").string(), "-o", "out"});
+    // The older file's addition was wrong: that makes the status 1.
+    EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
+    const std::string& out = run.out;
+    const auto notes_end = out.find("| program");
+    ASSERT_NE(notes_end, std::string::npos) << out;
+    const std::string notes = out.substr(0, notes_end);
+    for (const char* note : {"Machines differ", "Compilers differ", "Flags differ",
+                             "No match: gauss-jordan n=32 is only in gcc-results.json",
+                             "No match: gauss-jordan n=128 is only in old-results.json"})
+        EXPECT_NE(notes.find(note), std::string::npos) << note << "\n" << out;
+
+    // The older file's results belong to this-build; "ok" reads as within bound.
+    EXPECT_NE(out.find("| this-build | 6    | 5.125"), std::string::npos) << out;
+    EXPECT_NE(out.find("| 2.000×"), std::string::npos) << out;
+    EXPECT_NE(out.find("| within bound "), std::string::npos) << out;
+    EXPECT_NE(out.find("wrong: element (0, 0) differs"), std::string::npos) << out;
+    EXPECT_EQ(out.find("gauss-jordan   | 32"), std::string::npos) << out;
+
+    // What -o wrote loads again, with the same builds and matched cases.
+    const auto saved = nlohmann::json::parse(read_file(dir / "out" / "results.json"));
+    EXPECT_EQ(saved["results"].size(), 4u);
+    EXPECT_EQ(saved["builds"][0]["name"], "gcc");
+    EXPECT_EQ(saved["results"][1]["verification"]["outcome"], "within bound");
+    EXPECT_EQ(saved["results"][3]["verification"]["outcome"], "wrong");
+    EXPECT_TRUE(fs::exists(dir / "out" / "results.md"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "results.csv"));
+    const ProgramRun again = bench(
+        dir.path(), {"compare", "out/results.json", (fixtures / "gcc-results.json").string()});
+    EXPECT_EQ(again.exit_status, 1) << again.err;
+    EXPECT_NE(again.out.find("out:gcc"), std::string::npos) << again.out;  // names made unique
+}
+
+TEST(CompareCommand, MalformedFilesAreUsageErrors) {
+    ScratchDir dir;
+    const fs::path good = fixtures / "gcc-results.json";
+    struct Case {
+        const char* content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not json", "not JSON"},
+        {"[1, 2]", "no \"results\" array"},
+        {R"({"results": [{"program": "nope", "n": 4}]})", "names no known program"},
+        {R"({"results": [{"program": "dense-product", "n": "four"}]})", "no valid side length"},
+        {R"({"results": [{"program": "dense-product", "n": 4, "kernel_ms": [1, "x"]}]})",
+         "kernel_ms holds a non-number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        write_file(dir / "bad.json", c.content);
+        const ProgramRun run = bench(dir.path(), {"compare", good.string(), "bad.json"});
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_NE(run.err.find("bad.json"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(bench(dir.path(), {"compare", good.string(), "missing.json"}).exit_status, 2);
+    EXPECT_EQ(bench(dir.path(), {"compare", good.string()}).exit_status, 2);  // one file
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Builds set against the baseline: when a relative speed is shown, when `~`
+// and when `n/a`, the geometric mean, and the texts the reports make of it.
+#include "comparison.hpp"
+
+#include <gtest/gtest.h>
+
+#include "builds.hpp"
+#include "report_csv.hpp"
+#include "report_markdown.hpp"
+#include "report_plots.hpp"
+
+namespace {
+
+CaseResult result(const std::string& build, std::int32_t n, std::vector<double> kernel_ms) {
+    CaseResult r;
+    r.build = build;
+    r.program = Program::dense_product;
+    r.n = n;
+    r.wall_ms = kernel_ms;
+    r.kernel_ms = std::move(kernel_ms);
+    r.peak_resident_kib = 2048;
+    r.verdict.outcome = Verdict::Outcome::exact;
+    return r;
+}
+
+const BuildFigures& figures(const Comparison& comparison, std::size_t c, std::size_t b) {
+    return comparison.cases.at(c).builds.at(b);
+}
+
+TEST(Comparison, RelativeSpeedOnlyWhereTheTestFindsADifference) {
+    struct Case {
+        const char* what;
+        std::vector<double> baseline, other;
+        Relation relation;
+    };
+    const Case cases[] = {
+        {"clearly faster", {10, 11, 12, 10.5, 11.5}, {5, 5.5, 6, 5.2, 5.8}, Relation::differs},
+        {"clearly slower", {5, 5.5, 6, 5.2, 5.8}, {10, 11, 12, 10.5, 11.5}, Relation::differs},
+        {"identical", {7, 7, 7, 7, 7}, {7, 7, 7, 7, 7}, Relation::not_significant},
+        {"overlapping",
+         {10, 12, 11, 13, 9},
+         {11, 10.5, 12.5, 9.5, 13.5},
+         Relation::not_significant},
+        {"three against three", {10, 11, 12}, {1, 2, 3}, Relation::never_significant},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Comparison comparison = compare_builds(
+            {"base", "other"}, {result("base", 64, c.baseline), result("other", 64, c.other)});
+        EXPECT_EQ(figures(comparison, 0, 0).relation, Relation::baseline);
+        const BuildFigures& other = figures(comparison, 0, 1);
+        EXPECT_EQ(other.relation, c.relation);
+        EXPECT_DOUBLE_EQ(*other.ratio, median(c.baseline) / median(c.other));
+    }
+}
+
+TEST(Comparison, FailedRunsAndMissingBaselineGiveNoRatio) {
+    CaseResult failed = result("other", 64, {1, 2, 3, 4});
+    failed.failure = "exit status 1";
+    const Comparison comparison = compare_builds(
+        {"base", "other"},
+        {result("base", 64, {5, 6, 7, 8}), failed, result("other", 128, {1, 2, 3, 4})});
+    EXPECT_EQ(figures(comparison, 0, 1).relation, Relation::not_measured);
+    EXPECT_FALSE(figures(comparison, 0, 1).ratio);
+    EXPECT_EQ(figures(comparison, 1, 0).relation, Relation::not_measured);  // no baseline at 128
+    EXPECT_TRUE(comparison.means.empty());
+}
+
+TEST(Comparison, GeometricMeanOverCasesWhereBothHaveMedians) {
+    // Twice as fast at one size, half as fast at another: 1 on the whole.
+    const Comparison comparison = compare_builds(
+        {"base", "other"},
+        {result("other", 64, {5, 5, 5, 5}), result("base", 64, {10, 10, 10, 10}),
+         result("base", 128, {10, 10, 10, 10}), result("other", 128, {20, 20, 20, 20})});
+    ASSERT_EQ(comparison.means.size(), 1u);
+    EXPECT_EQ(comparison.means[0].build, "other");
+    EXPECT_EQ(comparison.means[0].cases, 2);
+    EXPECT_NEAR(comparison.means[0].ratio, 1.0, 1e-12);
+    // Builds come in build order within a case, whatever order the results had.
+    EXPECT_EQ(figures(comparison, 0, 0).result.build, "base");
+}
+
+TEST(Comparison, MarkdownShowsRatiosTildesAndWhyTestsCannotDecide) {
+    const Comparison significant =
+        compare_builds({"base", "fast"}, {result("base", 64, {10, 10.2, 10.1, 10.3, 10.4, 10.6}),
+                                          result("fast", 64, {5, 5.1, 5.2, 5.05, 5.15, 5.3})});
+    const std::string table = comparison_markdown(significant);
+    EXPECT_NE(table.find("| 2.000× "), std::string::npos) << table;
+    EXPECT_NE(table.find("| geometric mean | "), std::string::npos) << table;
+    EXPECT_EQ(table.find("n/a"), std::string::npos) << table;
+
+    const Comparison hopeless = compare_builds(
+        {"base", "fast"}, {result("base", 64, {10, 11, 12}), result("fast", 64, {1, 2, 3})});
+    const std::string short_table = comparison_markdown(hopeless);
+    EXPECT_NE(short_table.find("| n/a "), std::string::npos) << short_table;
+    EXPECT_NE(short_table.find("with 3 and 3 runs the U test can never reach p < 0.05"),
+              std::string::npos)
+        << short_table;
+    EXPECT_NE(short_table.find("(75.0 %)"), std::string::npos) << short_table;
+
+    // One build: no comparison column and no geometric mean.
+    const std::string single =
+        comparison_markdown(compare_builds({"base"}, {result("base", 64, {1})}));
+    EXPECT_EQ(single.find("vs "), std::string::npos) << single;
+    EXPECT_EQ(single.find("geometric mean |"), std::string::npos) << single;
+}
+
+TEST(Comparison, VerdictTexts) {
+    CaseResult r = result("base", 8, {1});
+    EXPECT_EQ(verdict_text(r), "exact");
+    r.verdict.outcome = Verdict::Outcome::within_bound;
+    r.verdict.differing_elements = 1;
+    r.verdict.largest_ulp_difference = 1;
+    EXPECT_EQ(verdict_text(r), "within bound (1 element, 1 ulp)");
+    r.verdict.differing_elements = 12;
+    EXPECT_EQ(verdict_text(r), "within bound (12 elements, 1 ulp)");
+    r.failure = "exit status 1";
+    EXPECT_EQ(verdict_text(r), "FAILED: exit status 1");
+}
+
+TEST(Comparison, UserChosenBuildNamesCannotBreakTheReports) {
+    const std::string name = "a|b\",c\\d'e";
+    const Comparison comparison = compare_builds(
+        {"base", name}, {result("base", 64, {1, 2, 3, 4}), result(name, 64, {1, 2, 3, 4})});
+
+    // Markdown: the '|' is escaped, so every line has the same number of cells.
+    const std::string table = comparison_markdown(comparison);
+    EXPECT_NE(table.find("a\\|b"), std::string::npos) << table;
+
+    // CSV: the name is one quoted field.
+    EXPECT_NE(results_csv(comparison).find("\"a|b\"\",c\\d'e\""), std::string::npos);
+
+    // gnuplot: the name appears in data files only, without quotes or
+    // backslashes that could end the header string; the script never has it.
+    const auto files = plot_files(comparison);
+    ASSERT_TRUE(files.count("plot.gp"));
+    EXPECT_EQ(files.at("plot.gp").find("a|b"), std::string::npos);
+    const std::string& data = files.at("throughput-dense-product.dat");
+    EXPECT_NE(data.find("\"a|b_,c_d'e\""), std::string::npos) << data;
+}
+
+TEST(Builds, RoundOrderRotates) {
+    EXPECT_EQ(round_order(3, 0), (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(round_order(3, 1), (std::vector<std::size_t>{1, 2, 0}));
+    EXPECT_EQ(round_order(3, 2), (std::vector<std::size_t>{2, 0, 1}));
+    EXPECT_EQ(round_order(3, 3), (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(round_order(1, 5), (std::vector<std::size_t>{0}));
+}
+
+TEST(Builds, ParseNameAndDirectory) {
+    struct Case {
+        std::string text, name, directory;
+    };
+    const Case cases[] = {
+        {"fast=/opt/fast/bin", "fast", "/opt/fast/bin"},
+        {"/opt/clang-build", "clang-build", "/opt/clang-build"},
+        {"/opt/clang-build/", "clang-build", "/opt/clang-build/"},
+        {"/opt/a=b/bin", "bin", "/opt/a=b/bin"},  // '=' inside a path
+        {"x=y=z", "x", "y=z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Build build = parse_build(c.text);
+        EXPECT_EQ(build.name, c.name);
+        EXPECT_EQ(build.directory, c.directory);
+    }
+}
+
+}  // namespace

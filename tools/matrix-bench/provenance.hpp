@@ -1,0 +1,26 @@
+// What exactly a run measured: for each build its name, its directory, the
+// compiler and flags when known, and the SHA-256 of each program it ran.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "builds.hpp"
+
+struct BuildProvenance {
+    std::string name;
+    std::string directory;
+    std::string compiler;  // "unknown" for builds other than the one beside matrix-bench
+    std::string flags;
+    std::vector<std::pair<std::string, std::string>> executables;  // program, SHA-256 (hex)
+};
+
+// Lower-case hex digest; throws std::runtime_error when the file cannot be read.
+std::string sha256_of_file(const std::filesystem::path& path);
+
+// `own_build` says whether the programs are those built beside this tool,
+// whose compiler and flags are known.
+BuildProvenance describe_build(const Build& build, const std::vector<Program>& programs,
+                               bool own_build);

@@ -1,0 +1,49 @@
+#include "report_csv.hpp"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+namespace {
+
+std::string csv_field(const std::string& text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string number(std::optional<double> value) {
+    return value ? fmt::format("{}", *value) : std::string();
+}
+
+}  // namespace
+
+std::string results_csv(const Comparison& comparison) {
+    std::string csv =
+        "program,n,build,runs,kernel_ms_median,kernel_ms_ci_low,kernel_ms_ci_high,"
+        "kernel_ms_ci_coverage,throughput,throughput_unit,wall_ms_median,peak_resident_mib,"
+        "verification,differing_elements,largest_ulp_difference,largest_error,bound,"
+        "relative_speed,p_value,relation,failure\n";
+    for (const CaseComparison& one_case : comparison.cases) {
+        for (const BuildFigures& figures : one_case.builds) {
+            const CaseResult& result = figures.result;
+            const Verdict& verdict = result.verdict;
+            const auto& interval = figures.kernel_interval;
+            csv += fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n",
+                               program_name(result.program), result.n, csv_field(result.build),
+                               result.kernel_ms.size(), number(figures.kernel_median),
+                               number(interval ? std::optional(interval->lower) : std::nullopt),
+                               number(interval ? std::optional(interval->upper) : std::nullopt),
+                               number(interval ? std::optional(interval->coverage) : std::nullopt),
+                               number(figures.throughput), throughput_unit(result.program),
+                               number(figures.wall_median), result.peak_resident_kib / 1024.0,
+                               outcome_name(verdict.outcome), verdict.differing_elements,
+                               verdict.largest_ulp_difference, verdict.largest_error, verdict.bound,
+                               number(figures.ratio), number(figures.p_value),
+                               relation_name(figures.relation),
+                               csv_field(result.failure.empty() ? verdict.detail : result.failure));
+        }
+    }
+    return csv;
+}

@@ -1,0 +1,8 @@
+// results.csv: one line per build and case, with a header line.
+#pragma once
+
+#include <string>
+
+#include "comparison.hpp"
+
+std::string results_csv(const Comparison& comparison);

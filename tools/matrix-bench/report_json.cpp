@@ -1,0 +1,100 @@
+#include "report_json.hpp"
+
+namespace {
+
+nlohmann::json figures_json(const BuildFigures& figures) {
+    const CaseResult& result = figures.result;
+    const Verdict& verdict = result.verdict;
+    nlohmann::json entry = {
+        {"program", program_name(result.program)},
+        {"n", result.n},
+        {"build", result.build},
+        {"succeeded", result.succeeded()},
+        {"failure", result.failure},
+        {"peak_resident_mib", result.peak_resident_kib / 1024.0},
+        {"kernel_ms", result.kernel_ms},
+        {"wall_ms", result.wall_ms},
+        {"verification",
+         {{"outcome", outcome_name(verdict.outcome)},
+          {"differing_elements", verdict.differing_elements},
+          {"largest_ulp_difference", verdict.largest_ulp_difference},
+          {"largest_error", verdict.largest_error},
+          {"bound", verdict.bound},
+          {"detail", verdict.detail}}},
+        {"relation", relation_name(figures.relation)},
+    };
+    if (figures.kernel_median) {
+        entry["kernel_ms_median"] = *figures.kernel_median;
+        entry["kernel_ms_min"] =
+            *std::min_element(result.kernel_ms.begin(), result.kernel_ms.end());
+        entry["kernel_ms_max"] =
+            *std::max_element(result.kernel_ms.begin(), result.kernel_ms.end());
+        entry["kernel_ms_ci"] = {{"low", figures.kernel_interval->lower},
+                                 {"high", figures.kernel_interval->upper},
+                                 {"coverage", figures.kernel_interval->coverage}};
+        entry["wall_ms_median"] = *figures.wall_median;
+        entry["throughput"] = *figures.throughput;
+        entry["throughput_unit"] = throughput_unit(result.program);
+    }
+    if (figures.ratio) entry["relative_speed"] = *figures.ratio;
+    if (figures.p_value) entry["p_value"] = *figures.p_value;
+    return entry;
+}
+
+nlohmann::json build_json(const BuildProvenance& build) {
+    nlohmann::json executables = nlohmann::json::object();
+    for (const auto& [program, digest] : build.executables) executables[program] = digest;
+    return {{"name", build.name},
+            {"directory", build.directory},
+            {"compiler", build.compiler},
+            {"flags", build.flags},
+            {"sha256", executables}};
+}
+
+}  // namespace
+
+nlohmann::json machine_json(const MachineDescription& machine) {
+    return {{"cpu", machine.cpu},
+            {"logical_cpus", machine.logical_cpus},
+            {"memory_gib", machine.memory_gib},
+            {"operating_system", machine.operating_system}};
+}
+
+nlohmann::json results_json(const ResultSet& results, const Comparison& comparison) {
+    nlohmann::json document = {
+        {"format_version", results_format_version},
+        {"machine", machine_json(results.context.machine)},
+        {"date", results.context.date},
+    };
+    nlohmann::json builds = nlohmann::json::array();
+    for (const BuildProvenance& build : results.builds) builds.push_back(build_json(build));
+    document["builds"] = builds;
+    if (!results.builds.empty()) {  // the baseline, where older scripts look for it
+        const BuildProvenance& baseline = results.builds.front();
+        document["build"] = {{"compiler", baseline.compiler},
+                             {"flags", baseline.flags},
+                             {"program_directory", baseline.directory}};
+    }
+    if (!results.sources.empty()) {
+        nlohmann::json sources = nlohmann::json::array();
+        for (const ResultSource& source : results.sources)
+            sources.push_back({{"file", source.file},
+                               {"machine", machine_json(source.context.machine)},
+                               {"date", source.context.date}});
+        document["sources"] = sources;
+    }
+    document["notes"] = results.notes;
+
+    nlohmann::json entries = nlohmann::json::array();
+    for (const CaseComparison& one_case : comparison.cases)
+        for (const BuildFigures& figures : one_case.builds)
+            entries.push_back(figures_json(figures));
+    document["results"] = entries;
+
+    nlohmann::json means = nlohmann::json::array();
+    for (const GeometricMean& mean : comparison.means)
+        means.push_back(
+            {{"build", mean.build}, {"relative_speed", mean.ratio}, {"cases", mean.cases}});
+    document["geometric_means"] = means;
+    return document;
+}

@@ -1,0 +1,150 @@
+#include "report_markdown.hpp"
+
+#include <fmt/format.h>
+
+#include <set>
+
+#include "markdown_table.hpp"
+
+namespace {
+
+std::string interval_text(const BuildFigures& figures) {
+    if (!figures.kernel_interval) return "-";
+    const MedianInterval& interval = *figures.kernel_interval;
+    std::string text = fmt::format("{:.4g}–{:.4g}", interval.lower, interval.upper);
+    if (!interval.reaches_level) text += fmt::format(" ({:.1f} %)", 100 * interval.coverage);
+    return text;
+}
+
+std::string relation_text(const BuildFigures& figures) {
+    switch (figures.relation) {
+        case Relation::baseline:
+            return "baseline";
+        case Relation::differs:
+            return fmt::format("{:.3f}×", *figures.ratio);
+        case Relation::not_significant:
+            return "~";
+        case Relation::never_significant:
+            return "n/a";
+        case Relation::not_measured:
+            return "-";
+    }
+    return "";
+}
+
+std::string plural(std::int64_t count, const char* word) {
+    return fmt::format("{} {}{}", count, word, count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string verdict_text(const CaseResult& result) {
+    if (!result.failure.empty()) return "FAILED: " + result.failure;
+    const Verdict& verdict = result.verdict;
+    std::string text(outcome_name(verdict.outcome));
+    // Results saved before exactness was judged have no count of differences.
+    if (verdict.outcome == Verdict::Outcome::within_bound && verdict.differing_elements > 0)
+        text += fmt::format(" ({}, {} ulp)", plural(verdict.differing_elements, "element"),
+                            verdict.largest_ulp_difference);
+    if (verdict.outcome == Verdict::Outcome::wrong && verdict.bound > 0)
+        text += fmt::format(" (error {:.3g}, bound {:.3g})", verdict.largest_error, verdict.bound);
+    if (!verdict.detail.empty()) text += ": " + verdict.detail;
+    return text;
+}
+
+std::string comparison_markdown(const Comparison& comparison) {
+    const bool several = comparison.builds.size() > 1;
+    std::vector<std::string> header{"program", "n",          "build",   "runs",     "kernel ms",
+                                    "95 % CI", "throughput", "wall ms", "peak MiB", "verdict"};
+    if (several) header.push_back("vs " + comparison.builds.front());
+
+    TableRows rows;
+    bool short_interval = false;
+    std::set<std::pair<std::size_t, std::size_t>> hopeless_sizes;
+    bool not_significant = false;
+    for (const CaseComparison& one_case : comparison.cases) {
+        const BuildFigures* baseline = nullptr;
+        for (const BuildFigures& figures : one_case.builds)
+            if (figures.relation == Relation::baseline) baseline = &figures;
+        for (const BuildFigures& figures : one_case.builds) {
+            const CaseResult& result = figures.result;
+            std::vector<std::string> row{std::string(program_name(result.program)),
+                                         std::to_string(result.n), result.build,
+                                         std::to_string(result.kernel_ms.size())};
+            if (figures.kernel_median) {
+                row.push_back(fmt::format("{:.4g}", *figures.kernel_median));
+                row.push_back(interval_text(figures));
+                row.push_back(
+                    fmt::format("{:.3g} {}", *figures.throughput, throughput_unit(result.program)));
+                row.push_back(fmt::format("{:.4g}", *figures.wall_median));
+                short_interval |= !figures.kernel_interval->reaches_level;
+            } else {
+                row.insert(row.end(), 4, "-");
+            }
+            row.push_back(result.peak_resident_kib > 0
+                              ? fmt::format("{:.1f}", result.peak_resident_kib / 1024.0)
+                              : "-");
+            row.push_back(verdict_text(result));
+            if (several) row.push_back(relation_text(figures));
+            if (figures.relation == Relation::never_significant && baseline)
+                hopeless_sizes.insert({baseline->result.kernel_ms.size(), result.kernel_ms.size()});
+            not_significant |= figures.relation == Relation::not_significant;
+            rows.push_back(std::move(row));
+        }
+    }
+    if (several) {
+        for (const GeometricMean& mean : comparison.means) {
+            std::vector<std::string> row(header.size());
+            row[0] = "geometric mean";
+            row[2] = mean.build;
+            row.back() = fmt::format("{:.3f}× ({})", mean.ratio, plural(mean.cases, "case"));
+            rows.push_back(std::move(row));
+        }
+    }
+
+    std::string text = markdown_table(header, rows);
+    std::string notes;
+    notes +=
+        "\nkernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
+        "interval of the kernel median, from order statistics.\n";
+    if (short_interval)
+        notes +=
+            "With fewer than 6 runs no such interval reaches 95 %: the whole range is "
+            "shown, with the confidence it has.\n";
+    if (several) {
+        notes += fmt::format(
+            "vs {0}: median of {0} / median of the build (above 1 is faster), shown where a "
+            "two-sided Mann-Whitney U test on the kernel times gives p < 0.05",
+            comparison.builds.front());
+        notes += not_significant ? "; ~ where it does not.\n" : ".\n";
+        if (!comparison.means.empty())
+            notes +=
+                "geometric mean: of the build's median ratios over the cases where both "
+                "builds have times, significant or not.\n";
+    }
+    for (const auto& [first, second] : hopeless_sizes)
+        notes += fmt::format(
+            "n/a: with {} and {} runs the U test can never reach p < 0.05 (its smallest "
+            "two-sided p is {:.3g}); measure at least 4 runs of each build (-r 4).\n",
+            first, second, smallest_possible_p_value(first, second));
+    return text + notes;
+}
+
+std::string results_markdown(const ResultSet& results, const Comparison& comparison) {
+    const MachineDescription& machine = results.context.machine;
+    std::string text = "# matrix-bench results\n\n";
+    text += fmt::format("- Machine: {}, {} logical CPUs, {:.1f} GiB, {}\n- Date: {}\n", machine.cpu,
+                        machine.logical_cpus, machine.memory_gib, machine.operating_system,
+                        results.context.date);
+    for (const BuildProvenance& build : results.builds)
+        text += fmt::format("- Build {}: `{}`, compiler {}, flags `{}`\n", build.name,
+                            build.directory, build.compiler, build.flags);
+    for (const ResultSource& source : results.sources)
+        text += fmt::format("- From {}: {}, measured {}\n", source.file, source.context.machine.cpu,
+                            source.context.date);
+    if (!results.notes.empty()) {
+        text += "\n";
+        for (const std::string& note : results.notes) text += "- " + note + "\n";
+    }
+    return text + "\n" + comparison_markdown(comparison);
+}

@@ -1,0 +1,18 @@
+// The comparison as Markdown: the table printed after a run and the
+// results.md file.
+#pragma once
+
+#include <string>
+
+#include "comparison.hpp"
+#include "result_set.hpp"
+
+// "exact", "within bound (3 elements, 2 ulp)", "wrong (...)", "FAILED: ...".
+std::string verdict_text(const CaseResult& result);
+
+// The table with a row per build and case, a geometric-mean row per build
+// when there are several, and the footnotes that its cells need.
+std::string comparison_markdown(const Comparison& comparison);
+
+// results.md: heading, machine, builds, notes, then the table.
+std::string results_markdown(const ResultSet& results, const Comparison& comparison);

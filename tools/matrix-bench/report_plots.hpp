@@ -1,0 +1,15 @@
+// Plots of a comparison, drawn by gnuplot: per program, throughput against n
+// with a line per build, and with several builds each build's speed relative
+// to the baseline per case. The script names only fixed file names; build
+// names, which users choose, reach gnuplot only as column headers in data
+// files, cleaned of quotes and shown without markup.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "comparison.hpp"
+
+// File name -> content: the data files and "plot.gp", which writes an SVG and
+// a PNG of each plot. Empty when nothing was measured.
+std::map<std::string, std::string> plot_files(const Comparison& comparison);

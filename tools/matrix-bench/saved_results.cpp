@@ -1,0 +1,267 @@
+#include "saved_results.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string text_or(const json& object, const char* key, const std::string& fallback) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : fallback;
+}
+
+double number_or(const json& object, const char* key, double fallback) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_number() ? found->get<double>() : fallback;
+}
+
+std::vector<double> numbers(const json& entry, const char* key) {
+    const auto found = entry.find(key);
+    if (found == entry.end()) return {};
+    if (!found->is_array()) throw SavedResultsError(std::string(key) + " is not an array");
+    std::vector<double> values;
+    for (const json& value : *found) {
+        if (!value.is_number()) throw SavedResultsError(std::string(key) + " holds a non-number");
+        values.push_back(value.get<double>());
+    }
+    return values;
+}
+
+Verdict::Outcome outcome_named(const std::string& name, std::string& detail) {
+    if (name == "exact") return Verdict::Outcome::exact;
+    if (name == "within bound" || name == "ok") return Verdict::Outcome::within_bound;
+    if (name == "wrong" || name == "WRONG") return Verdict::Outcome::wrong;
+    if (name != "unchecked") detail = "unknown outcome \"" + name + "\"";
+    return Verdict::Outcome::unchecked;
+}
+
+CaseResult result_from(const json& entry, const std::string& default_build) {
+    if (!entry.is_object()) throw SavedResultsError("a result is not an object");
+    CaseResult result;
+    const auto program = program_named(text_or(entry, "program", ""));
+    if (!program) throw SavedResultsError("a result names no known program");
+    result.program = *program;
+    const auto n = entry.find("n");
+    if (n == entry.end() || !n->is_number_integer() || n->get<long long>() < 1 ||
+        n->get<long long>() > 46340)
+        throw SavedResultsError("a result has no valid side length n");
+    result.n = n->get<std::int32_t>();
+    result.build = text_or(entry, "build", default_build);
+    result.kernel_ms = numbers(entry, "kernel_ms");
+    result.wall_ms = numbers(entry, "wall_ms");
+    if (result.wall_ms.size() != result.kernel_ms.size())
+        result.wall_ms.resize(result.kernel_ms.size(), 0.0);
+    result.peak_resident_kib = static_cast<long>(number_or(entry, "peak_resident_mib", 0) * 1024);
+    result.failure = text_or(entry, "failure", "");
+    const json verification = entry.value("verification", json::object());
+    if (verification.is_object()) {
+        Verdict& verdict = result.verdict;
+        verdict.detail = text_or(verification, "detail", "");
+        verdict.outcome =
+            outcome_named(text_or(verification, "outcome", "unchecked"), verdict.detail);
+        verdict.differing_elements =
+            static_cast<std::int64_t>(number_or(verification, "differing_elements", 0));
+        verdict.largest_ulp_difference =
+            static_cast<std::uint64_t>(number_or(verification, "largest_ulp_difference", 0));
+        verdict.largest_error = number_or(verification, "largest_error", 0);
+        verdict.bound = number_or(verification, "bound", 0);
+    }
+    return result;
+}
+
+BuildProvenance build_from(const json& entry) {
+    if (!entry.is_object()) throw SavedResultsError("a build is not an object");
+    BuildProvenance build;
+    build.name = text_or(entry, "name", "");
+    if (build.name.empty()) throw SavedResultsError("a build has no name");
+    build.directory = text_or(entry, "directory", "");
+    build.compiler = text_or(entry, "compiler", "unknown");
+    build.flags = text_or(entry, "flags", "unknown");
+    const json digests = entry.value("sha256", json::object());
+    if (digests.is_object())
+        for (const auto& [program, digest] : digests.items())
+            if (digest.is_string())
+                build.executables.emplace_back(program, digest.get<std::string>());
+    return build;
+}
+
+std::string file_label(const std::string& file) {
+    const fs::path path(file);
+    if (path.filename() == "results.json" && !path.parent_path().filename().empty())
+        return path.parent_path().filename().string();
+    return path.filename().string();
+}
+
+std::string machine_text(const MachineDescription& machine) {
+    return fmt::format("{}, {} logical CPUs, {:.1f} GiB, {}", machine.cpu, machine.logical_cpus,
+                       machine.memory_gib, machine.operating_system);
+}
+
+std::string case_name(const std::pair<Program, std::int32_t>& key) {
+    return fmt::format("{} n={}", program_name(key.first), key.second);
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+// A note when `describe` gives different texts for the builds.
+void note_difference(const std::vector<std::pair<std::string, std::string>>& described,
+                     const std::string& what, std::vector<std::string>& notes) {
+    std::set<std::string> distinct;
+    for (const auto& entry : described) distinct.insert(entry.second);
+    if (distinct.size() < 2) return;
+    std::string parts;
+    for (const auto& [owner, text] : described)
+        parts += (parts.empty() ? "" : "; ") + owner + ": " + text;
+    notes.push_back(what + " differ: " + parts);
+}
+
+}  // namespace
+
+SavedRun parse_saved_results(const std::string& text, const std::string& file) {
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::parse_error& error) {
+        throw SavedResultsError(file + ": not JSON: " + error.what());
+    }
+    try {
+        if (!document.is_object() || !document.contains("results") ||
+            !document["results"].is_array())
+            throw SavedResultsError("no \"results\" array");
+        SavedRun run;
+        run.file = file;
+        const json machine = document.value("machine", json::object());
+        if (machine.is_object()) {
+            run.context.machine.cpu = text_or(machine, "cpu", "unknown");
+            run.context.machine.logical_cpus =
+                static_cast<unsigned>(number_or(machine, "logical_cpus", 0));
+            run.context.machine.memory_gib = number_or(machine, "memory_gib", 0);
+            run.context.machine.operating_system = text_or(machine, "operating_system", "unknown");
+        }
+        run.context.date = text_or(document, "date", "unknown");
+
+        if (document.contains("builds") && document["builds"].is_array()) {
+            for (const json& entry : document["builds"]) run.builds.push_back(build_from(entry));
+        } else {  // one build, described by the older "build" object
+            const json old = document.value("build", json::object());
+            BuildProvenance build;
+            build.name = own_build_name;
+            if (old.is_object()) {
+                build.directory = text_or(old, "program_directory", "");
+                build.compiler = text_or(old, "compiler", "unknown");
+                build.flags = text_or(old, "flags", "unknown");
+            }
+            run.builds.push_back(build);
+        }
+        if (run.builds.empty()) throw SavedResultsError("no builds");
+        for (const json& entry : document["results"]) {
+            run.results.push_back(result_from(entry, run.builds.front().name));
+            const std::string& name = run.results.back().build;
+            if (std::none_of(run.builds.begin(), run.builds.end(),
+                             [&](const BuildProvenance& b) { return b.name == name; }))
+                run.builds.push_back({name, "", "unknown", "unknown", {}});
+        }
+        return run;
+    } catch (const json::exception& error) {
+        throw SavedResultsError(file + ": not a results file: " + error.what());
+    } catch (const SavedResultsError& error) {
+        throw SavedResultsError(file + ": not a results file: " + error.what());
+    }
+}
+
+SavedRun load_saved_results(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SavedResultsError(file.string() + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse_saved_results(text.str(), file.string());
+}
+
+ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
+    ResultSet combined;
+    if (runs.empty()) return combined;
+    combined.context = runs.front().context;
+
+    // Labels for the files, unique; build names, prefixed where they clash.
+    std::vector<std::string> labels;
+    for (const SavedRun& run : runs) {
+        std::string label = file_label(run.file);
+        if (std::find(labels.begin(), labels.end(), label) != labels.end()) label = run.file;
+        while (std::find(labels.begin(), labels.end(), label) != labels.end()) label += "'";
+        labels.push_back(label);
+    }
+    std::map<std::string, int> name_count;
+    for (const SavedRun& run : runs)
+        for (const BuildProvenance& build : run.builds) ++name_count[build.name];
+    const bool clash = std::any_of(name_count.begin(), name_count.end(),
+                                   [](const auto& entry) { return entry.second > 1; });
+    const auto combined_name = [&](std::size_t file, const std::string& build) {
+        return clash ? labels[file] + ":" + build : build;
+    };
+
+    using Key = std::pair<Program, std::int32_t>;
+    std::vector<Key> keys;  // in order of first appearance
+    std::map<Key, std::set<std::size_t>> files_with;
+    for (std::size_t f = 0; f < runs.size(); ++f) {
+        for (const CaseResult& result : runs[f].results) {
+            const Key key{result.program, result.n};
+            if (files_with.find(key) == files_with.end()) keys.push_back(key);
+            files_with[key].insert(f);
+        }
+    }
+    std::set<Key> matched;
+    for (const Key& key : keys) {
+        const auto& present = files_with[key];
+        std::vector<std::string> missing;
+        for (std::size_t f = 0; f < runs.size(); ++f)
+            if (!present.count(f)) missing.push_back(labels[f]);
+        if (present.count(0) && present.size() > 1) {
+            matched.insert(key);
+            if (!missing.empty())
+                combined.notes.push_back(case_name(key) + " is not in " + joined(missing));
+        } else if (!present.count(0) && present.size() > 1) {
+            combined.notes.push_back("No match: " + case_name(key) +
+                                     " is not in the baseline file " + labels[0]);
+        } else if (runs.size() > 1) {
+            combined.notes.push_back("No match: " + case_name(key) + " is only in " +
+                                     labels[*present.begin()]);
+        }
+    }
+
+    std::vector<std::pair<std::string, std::string>> machines, compilers, flags;
+    for (std::size_t f = 0; f < runs.size(); ++f) {
+        const SavedRun& run = runs[f];
+        combined.sources.push_back({labels[f], run.context});
+        machines.emplace_back(labels[f], machine_text(run.context.machine));
+        for (BuildProvenance build : run.builds) {
+            build.name = combined_name(f, build.name);
+            compilers.emplace_back(build.name, build.compiler);
+            flags.emplace_back(build.name, build.flags);
+            combined.builds.push_back(build);
+        }
+        for (CaseResult result : run.results) {
+            if (!matched.count({result.program, result.n}) && runs.size() > 1) continue;
+            result.build = combined_name(f, result.build);
+            combined.results.push_back(result);
+        }
+    }
+    std::vector<std::string> differences;
+    note_difference(machines, "Machines", differences);
+    note_difference(compilers, "Compilers", differences);
+    note_difference(flags, "Flags", differences);
+    combined.notes.insert(combined.notes.begin(), differences.begin(), differences.end());
+    return combined;
+}

@@ -1,0 +1,35 @@
+// Results saved by earlier runs (results.json), read back and combined so
+// that `matrix-bench compare` can set them side by side.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "result_set.hpp"
+
+struct SavedRun {
+    std::string file;  // as the user named it
+    RunContext context;
+    std::vector<BuildProvenance> builds;
+    std::vector<CaseResult> results;
+};
+
+// A file that is not a results file, with a message that says why.
+struct SavedResultsError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Files from before builds were compared load too: their results belong to
+// one build, "this-build", described by the file's "build" object, and their
+// outcomes "ok" and "WRONG" read as "within bound" and "wrong".
+SavedRun parse_saved_results(const std::string& text, const std::string& file);
+SavedRun load_saved_results(const std::filesystem::path& file);
+
+// The baseline is the first file's first build. Builds keep their names
+// where those are unique across the files, and are prefixed with their
+// file's label where not. Only cases in the baseline file and at least one
+// other take part; notes list the cases without a match and any difference
+// in machine, compiler or flags.
+ResultSet combine_saved_runs(const std::vector<SavedRun>& runs);

@@ -1,0 +1,37 @@
+// Distribution-free statistics for comparing run times: the median with a
+// confidence interval from order statistics, and the Mann-Whitney U test.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+double median(std::vector<double> values);
+
+// [lower, upper] holds the population median with probability `coverage`.
+// The interval runs between two order statistics chosen from the binomial
+// distribution; below six values none reaches 95 %, and the interval is then
+// the whole range with the coverage it does have.
+struct MedianInterval {
+    double lower = 0;
+    double upper = 0;
+    double coverage = 0;
+    bool reaches_level = false;  // coverage >= the level asked for
+};
+
+// Nothing for an empty sample.
+std::optional<MedianInterval> median_confidence_interval(std::vector<double> values,
+                                                         double level = 0.95);
+
+// Two-sided p-value of the Mann-Whitney U test for a difference in location.
+// Exact (by enumerating the rank sums, ties given their mid-ranks) for
+// small samples, the normal approximation with the tie correction otherwise.
+// Both samples must be non-empty.
+double mann_whitney_p_value(const std::vector<double>& first, const std::vector<double>& second);
+
+// The smallest two-sided p-value the test can give for these sample sizes,
+// 2 / C(m + n, m) (capped at 1): three runs against three can never go below 0.1.
+double smallest_possible_p_value(std::size_t first_size, std::size_t second_size);
+
+// Whether samples of these sizes can ever be significant at `alpha`.
+bool can_reach_significance(std::size_t first_size, std::size_t second_size, double alpha = 0.05);
