@@ -35,7 +35,7 @@ void BM_write_matrix(benchmark::State& state) {
 }
 
 // As the programs read: into a fresh, empty array, so the time includes
-// allocating and zeroing it.
+// allocating it and bringing in its pages (zeroing it too, off Linux).
 void BM_read_matrix(benchmark::State& state) {
     const std::int32_t n = side_length(state);
     const ScratchDirectory scratch;

@@ -8,6 +8,11 @@
 #include <cstring>
 #include <new>
 
+// Linux 5.14's value, for C libraries whose headers predate it.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
 namespace matrix_memory {
 namespace {
 
@@ -19,11 +24,13 @@ std::size_t mapping_length(std::size_t bytes) {
 
 }  // namespace
 
-// Maps whole huge pages for `bytes` and touches every page once. Huge
-// pages make that cheap; touching, rather than only populating the mapping,
-// matters on virtual machines whose host backs guest memory lazily: there
-// the first write to a populated page still costs as much as a fault.
-void* map_zeroed_huge_pages(std::size_t bytes) {
+// Maps whole huge pages for `bytes`. The pages are not touched here: an
+// array that read() fills gets its pages as it is read, and zeroing it first
+// would only write every byte twice. Arrays the kernels write into are
+// populated separately. MAP_POPULATE is no substitute: it brings in 4 KiB
+// pages before the huge-page advice can take effect, which made whole runs
+// ten times slower.
+void* map_huge_pages(std::size_t bytes) {
     const std::size_t length = mapping_length(bytes);
     // Map one huge page more than needed and trim both ends to an aligned range.
     void* mapping = ::mmap(nullptr, length + huge_page, PROT_READ | PROT_WRITE,
@@ -37,8 +44,15 @@ void* map_zeroed_huge_pages(std::size_t bytes) {
     if (tail != 0) ::munmap(start + length, tail);
 
     ::madvise(start, length, MADV_HUGEPAGE);  // advice only: ignored where unsupported
-    std::memset(start, 0, bytes);
     return start;
+}
+
+// The system zeroes the pages as it brings them in (Linux 5.14 and later),
+// which is cheaper than faulting them in by a memset. Older systems refuse
+// the advice; the memset then does it.
+void populate_huge_pages(void* start, std::size_t bytes) noexcept {
+    if (::madvise(start, mapping_length(bytes), MADV_POPULATE_WRITE) != 0)
+        std::memset(start, 0, bytes);
 }
 
 void unmap_huge_pages(void* start, std::size_t bytes) noexcept {

@@ -17,9 +17,13 @@ namespace matrix_memory {
 inline constexpr bool huge_page_mappings = MATRIX_HUGE_PAGE_MAPPINGS;
 
 // Defined only where huge_page_mappings is true.
-// Returns `bytes` of zeroed memory at the start of a huge page; throws
+
+// Returns `bytes` of fresh, zero memory at the start of a huge page, without
+// pages yet: the first write to each page brings it in. Throws
 // std::bad_alloc.
-void* map_zeroed_huge_pages(std::size_t bytes);
+void* map_huge_pages(std::size_t bytes);
+// Brings in every page of `bytes` at `start` (a mapping's start) for writing.
+void populate_huge_pages(void* start, std::size_t bytes) noexcept;
 void unmap_huge_pages(void* start, std::size_t bytes) noexcept;
 
 }  // namespace matrix_memory

@@ -31,12 +31,19 @@ void* allocate_zeroed(std::size_t bytes) {
     if (bytes > static_cast<std::size_t>(-1) - alignment) throw std::bad_alloc();
     const std::size_t total = bytes + offset;
     if constexpr (huge_page_mappings) {
-        if (total >= mapping_threshold)
-            return static_cast<char*>(map_zeroed_huge_pages(total)) + offset;
+        if (total >= mapping_threshold) return static_cast<char*>(map_huge_pages(total)) + offset;
     }
     char* const base = static_cast<char*>(::operator new (total, std::align_val_t{alignment}));
     std::memset(base, 0, total);
     return base + offset;
+}
+
+void populate_for_writing(void* memory, std::size_t bytes) noexcept {
+    if constexpr (huge_page_mappings) {
+        const std::size_t total = bytes + offset;
+        if (total >= mapping_threshold)
+            populate_huge_pages(static_cast<char*>(memory) - offset, total);
+    }
 }
 
 void release(void* memory, std::size_t bytes) noexcept {

@@ -2,10 +2,11 @@
 // per 4 KiB page on first touch, which on virtual machines dominates a whole
 // run (a zero-filled 256 MiB std::vector can take close to a second). On
 // Linux, large arrays therefore get their own mapping, backed by transparent
-// huge pages where the system allows (huge_page_mapping.hpp); elsewhere they
-// come from aligned operator new. Either way they are zeroed once when
-// allocated; sizing the vector then leaves the elements as they are instead
-// of zeroing them again.
+// huge pages where the system allows (huge_page_mapping.hpp): zero as the
+// system maps it, its pages brought in by the first write, which for an
+// input array is the read that fills it. Elsewhere arrays come from aligned
+// operator new and are zeroed when allocated. Either way, sizing the vector
+// leaves the elements as they are instead of zeroing them again.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,10 @@ namespace matrix_memory {
 // boundary by MATRIX_ARRAY_OFFSET bytes (0 unless a benchmark build asks
 // otherwise). Throws std::bad_alloc.
 void* allocate_zeroed(std::size_t bytes);
+// Brings in now every page of an array from allocate_zeroed that a kernel
+// will write, so that the kernel meets no page faults; the zeros stay.
+// Memory from operator new was brought in when it was zeroed.
+void populate_for_writing(void* memory, std::size_t bytes) noexcept;
 void release(void* memory, std::size_t bytes) noexcept;
 
 }  // namespace matrix_memory

@@ -63,11 +63,28 @@ void read_matrix(const char* path, std::int32_t& n, MatrixValues& values) {
 }
 
 void write_matrix(const char* path, std::int32_t n, const MatrixValues& values) {
-    std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    // An existing regular file (or the target of a link) is overwritten in
+    // place and then cut to length. Truncating it at open would make the
+    // filesystem release every block of the old result, allocate them again
+    // and flush the whole file at close, which for a large matrix costs twice
+    // the write itself. Anything else (a missing file, a device) is opened
+    // as usual, and so is a file that can be written but not read.
+    std::error_code error;
+    std::ofstream file;
+    if (std::filesystem::is_regular_file(path, error))
+        file.open(path, std::ios::in | std::ios::out | std::ios::binary);
+    const bool in_place = file.is_open();
+    if (!in_place) file.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!file.is_open()) throw error_naming("Failed to open ", path);
 
-    if (static_cast<std::int64_t>(values.size()) != element_count(n))
+    if (static_cast<std::int64_t>(values.size()) != element_count(n)) {
+        // Left empty, as opening with truncation would have left it.
+        if (in_place) {
+            file.close();
+            file.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+        }
         throw std::runtime_error("Invalid output matrix size.");
+    }
 
     file.write(bytes_of(&n), sizeof n);
     file.write(bytes_of(values.data()),
@@ -76,4 +93,9 @@ void write_matrix(const char* path, std::int32_t n, const MatrixValues& values) 
     // a failed write, leaves the stream failed.
     file.close();
     if (!file) throw error_naming("Failed to write matrix to ", path);
+    if (in_place) {
+        const auto length = static_cast<std::uintmax_t>(sizeof n + values.size() * sizeof(float));
+        std::filesystem::resize_file(path, length, error);
+        if (error) throw error_naming("Failed to write matrix to ", path);
+    }
 }

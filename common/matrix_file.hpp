@@ -31,7 +31,9 @@ void read_matrix(const char* path, std::int32_t& n, MatrixValues& values,
                  MissingInputPolicy policy);
 void read_matrix(const char* path, std::int32_t& n, MatrixValues& values);
 
-// Creates or truncates `path` and writes the matrix to it. Throws
+// Writes the matrix to `path`: a missing file is created, an existing
+// regular file is overwritten in place and cut to the matrix's length, and
+// anything else (a device) is opened for writing as it is. Throws
 // std::runtime_error if the file cannot be opened, `values` does not hold
-// n*n elements, or any byte cannot be written.
+// n*n elements (the file is then left empty), or any byte cannot be written.
 void write_matrix(const char* path, std::int32_t n, const MatrixValues& values);

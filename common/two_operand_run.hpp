@@ -6,22 +6,19 @@
 #include <cstdint>
 
 #include "matrix_file.hpp"
+#include "run_setup.hpp"
 #include "timed_run.hpp"
 
 // `kernel(n, a, b, result)` fills `result`, which holds n*n zeros on entry.
 template <class Kernel>
 int run_two_operand_program(Kernel&& kernel) {
     return run_guarded([&] {
-        std::int32_t n_a = 0;
-        std::int32_t n_b = 0;
+        std::int32_t n = 0;
         MatrixValues a;
         MatrixValues b;
-        read_matrix("M1.dat", n_a, a);
-        read_matrix("M2.dat", n_b, b);
-        if (n_a != n_b) return exit_failure;
-
-        MatrixValues result(a.size());
-        const double ms = time_kernel([&] { kernel(n_a, a, b, result); });
-        return finish_run(n_a, result, ms);
+        MatrixValues result;
+        if (!set_up_two_operand_run(n, a, b, result)) return exit_failure;
+        const double ms = time_kernel([&] { kernel(n, a, b, result); });
+        return finish_run(n, result, ms);
     });
 }

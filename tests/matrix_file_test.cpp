@@ -157,11 +157,43 @@ TEST_F(MatrixFileTest, MissingInputUnderReportPolicyEndsTheProcess) {
                 ::testing::ExitedWithCode(1), "^Error: File not found\n$");
 }
 
+TEST_F(MatrixFileTest, WriterOverwritesAnExistingFileToExactlyTheMatrix) {
+    const std::string image = matrix_file_image(2, {1, -0.0f, 3, 4});
+    const struct {
+        const char* description;
+        std::string previous;
+    } cases[] = {
+        {"longer", matrix_file_image(3, {9, 9, 9, 9, 9, 9, 9, 9, 9}) + "trailing bytes"},
+        {"shorter", "old"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        write_file("M3.dat", c.previous);
+        write_matrix("M3.dat", 2, {1, -0.0f, 3, 4});
+        EXPECT_EQ(read_file("M3.dat"), image);
+    }
+}
+
+TEST_F(MatrixFileTest, WriterKeepsALinkAndWritesItsTarget) {
+    write_file("target.dat", std::string(100, 'x'));
+    fs::create_symlink("target.dat", "M3.dat");
+    write_matrix("M3.dat", 1, {2.5f});
+    EXPECT_TRUE(fs::is_symlink("M3.dat"));
+    EXPECT_EQ(fs::read_symlink("M3.dat"), "target.dat");
+    EXPECT_EQ(read_file("target.dat"), matrix_file_image(1, {2.5f}));
+
+    EXPECT_EQ(runtime_error_message([] { write_matrix("M3.dat", 2, {1}); }),
+              "Invalid output matrix size.");
+    EXPECT_TRUE(fs::is_symlink("M3.dat"));
+    EXPECT_EQ(read_file("target.dat"), "") << "the link's target is left empty";
+}
+
 TEST_F(MatrixFileTest, WriterFailures) {
     EXPECT_EQ(runtime_error_message([] { write_matrix("no-such-dir/M3.dat", 1, {1}); }),
               "Failed to open no-such-dir/M3.dat");
 
-    write_file("M3.dat", "previous contents");
+    write_file("M3.dat", matrix_file_image(2, {1, 2, 3, 4}));
     EXPECT_EQ(runtime_error_message([] {
                   write_matrix("M3.dat", 2, {1, 2, 3});
               }),

@@ -1,6 +1,7 @@
 // gauss-jordan: M3 = inverse of T.
 #include "gauss_jordan_inverse.hpp"
 #include "matrix_file.hpp"
+#include "run_setup.hpp"
 #include "timed_run.hpp"
 
 int main() {
@@ -8,7 +9,7 @@ int main() {
         std::int32_t n = 0;
         MatrixValues matrix;
         MatrixValues inverse;
-        read_matrix("T.dat", n, matrix);
+        set_up_inversion_run(n, matrix);
 
         bool inverted = false;
         // The augmented matrix is created and released inside the timed call.
