@@ -145,6 +145,25 @@ TEST(Verification, ProductWhosePartialSumOverflowsAgainstAnInfinity) {
     EXPECT_EQ(verify_result(Program::dense_product, dir.path()).outcome, Verdict::Outcome::wrong);
 }
 
+// Arrays of this size come from their own mappings, which are not zeroed
+// by the program, and a longer M3.dat from an earlier run is overwritten in
+// place: the result must still be exact and exactly 4 + 4 n^2 bytes long.
+TEST(WholeRuns, LargeArraysOverALongerResultFileGiveTheExactResult) {
+    const std::int32_t n = 150;
+    for (Program program : all_programs) {
+        SCOPED_TRACE(program_name(program));
+        ScratchDir dir;
+        generate_inputs(program, n, default_input_kind(program), 4, dir.path());
+        write_file(dir / "M3.dat", std::string(std::size_t{1} << 20, '\xAB'));
+        const ProgramRun run =
+            run_program(fs::path(PROGRAM_DIR) / program_name(program), dir.path());
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(fs::file_size(dir / "M3.dat"), 4u + 4u * n * n);
+        const Verdict verdict = verify_result(program, dir.path());
+        EXPECT_EQ(verdict.outcome, Verdict::Outcome::exact) << verdict.detail;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, VerificationTest, ::testing::ValuesIn(all_programs),
                          [](const auto& info) {
                              std::string name(program_name(info.param));
