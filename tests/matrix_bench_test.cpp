@@ -118,6 +118,12 @@ TEST_P(VerificationTest, RejectsWrongSizeAndDamagedOrMissingResults) {
               Verdict::Outcome::wrong);
     write_file(dir_ / "M3.dat", matrix_file_image(n_, {1, 2, 3}));
     EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::wrong);
+    // The exact matrix followed by stray bytes: reading stops before them.
+    for (const std::string& stray : {std::string(1, '\0'), std::string(4 * n_ * n_, '\0')}) {
+        write_file(dir_ / "M3.dat", matrix_file_image(result_n_, result_) + stray);
+        EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::wrong)
+            << stray.size() << " stray bytes";
+    }
     fs::remove(dir_ / "M3.dat");
     EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::wrong);
 }
