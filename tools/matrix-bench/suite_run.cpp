@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <regex>
 
@@ -192,7 +194,11 @@ std::optional<double> parse_timing_line(const std::string& output) {
         R"(\{"execution_time_ms": (-?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:e[+-][0-9]+)?)\}\n)");
     std::smatch match;
     if (!std::regex_match(output, match, line)) return std::nullopt;
-    return std::stod(match[1].str());
+    // No run takes a negative or an infinite time; strtod, unlike stod, does
+    // not throw on a value out of range.
+    const double ms = std::strtod(match[1].str().c_str(), nullptr);
+    if (!std::isfinite(ms) || ms < 0) return std::nullopt;
+    return ms;
 }
 
 std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks) {
