@@ -59,15 +59,24 @@ TEST(Comparison, RelativeSpeedOnlyWhereTheTestFindsADifference) {
     }
 }
 
-TEST(Comparison, FailedRunsAndMissingBaselineGiveNoRatio) {
+TEST(Comparison, FailedRunsZeroMediansAndMissingBaselineGiveNoRatio) {
     CaseResult failed = result("other", 64, {1, 2, 3, 4});
     failed.failure = "exit status 1";
+    // A timer too coarse for the case reads 0 ms: no speed can be set against it.
     const Comparison comparison = compare_builds(
         {"base", "other"},
-        {result("base", 64, {5, 6, 7, 8}), failed, result("other", 128, {1, 2, 3, 4})});
+        {result("base", 64, {5, 6, 7, 8}), failed, result("other", 128, {1, 2, 3, 4}),
+         result("base", 256, {0, 0, 0, 0}), result("other", 256, {1, 2, 3, 4}),
+         result("base", 512, {1, 2, 3, 4}), result("other", 512, {0, 0, 0, 0})});
     EXPECT_EQ(figures(comparison, 0, 1).relation, Relation::not_measured);
     EXPECT_FALSE(figures(comparison, 0, 1).ratio);
     EXPECT_EQ(figures(comparison, 1, 0).relation, Relation::not_measured);  // no baseline at 128
+    for (std::size_t c : {2, 3}) {
+        SCOPED_TRACE(comparison.cases.at(c).n);
+        EXPECT_EQ(figures(comparison, c, 1).relation, Relation::not_measured);
+        EXPECT_FALSE(figures(comparison, c, 1).ratio);
+    }
+    EXPECT_FALSE(figures(comparison, 3, 1).throughput);
     EXPECT_TRUE(comparison.means.empty());
 }
 

@@ -9,6 +9,7 @@
 
 #include "input_generation.hpp"
 #include "matrix_file.hpp"
+#include "suite_run.hpp"
 #include "test_support.hpp"
 #include "verification.hpp"
 
@@ -118,8 +119,35 @@ TEST_P(VerificationTest, RejectsWrongSizeAndDamagedOrMissingResults) {
               Verdict::Outcome::wrong);
     write_file(dir_ / "M3.dat", matrix_file_image(n_, {1, 2, 3}));
     EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::wrong);
+    // The exact matrix followed by stray bytes: reading stops before them.
+    for (const std::string& stray : {std::string(1, '\0'), std::string(4 * n_ * n_, '\0')}) {
+        write_file(dir_ / "M3.dat", matrix_file_image(result_n_, result_) + stray);
+        EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::wrong)
+            << stray.size() << " stray bytes";
+    }
     fs::remove(dir_ / "M3.dat");
     EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::wrong);
+}
+
+// The timing line as the programs print it, and lines whose time no run can take.
+TEST(TimingLine, ParsedOnlyWhenItHoldsATime) {
+    const struct {
+        const char* line;
+        std::optional<double> ms;
+    } cases[] = {
+        {"{\"execution_time_ms\": 1.5}\n", 1.5},
+        {"{\"execution_time_ms\": 0}\n", 0.0},
+        {"{\"execution_time_ms\": 2.5e-05}\n", 2.5e-05},
+        {"{\"execution_time_ms\": 1.5}", std::nullopt},
+        {"{\"execution_time_ms\": -1.5}\n", std::nullopt},
+        {"{\"execution_time_ms\": 1e+999}\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::optional<double> parsed;
+        EXPECT_NO_THROW(parsed = parse_timing_line(c.line));
+        EXPECT_EQ(parsed, c.ms);
+    }
 }
 
 // Row 0 of M1 times column 0 of M2 is -max - max + inf: in single precision

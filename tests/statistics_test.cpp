@@ -98,6 +98,14 @@ TEST(Statistics, WhetherSampleSizesCanReachSignificance) {
     EXPECT_TRUE(can_reach_significance(4, 4));
     EXPECT_FALSE(can_reach_significance(0, 10));
     EXPECT_TRUE(can_reach_significance(100, 100));
+    // One run against 40 reaches 2/41 exactly; against 60 the normal
+    // approximation takes over, and its smallest p-value is about 0.09.
+    EXPECT_TRUE(can_reach_significance(1, 40));
+    EXPECT_FALSE(can_reach_significance(1, 60));
+    EXPECT_FALSE(can_reach_significance(100, 1));
+    EXPECT_GT(mann_whitney_p_value({0}, range_of(60, 1)), 0.05);
+    EXPECT_TRUE(can_reach_significance(2, 60));
+    EXPECT_LT(mann_whitney_p_value({0, 0.5}, range_of(60, 1)), 0.05);
 }
 
 }  // namespace

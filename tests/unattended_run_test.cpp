@@ -201,6 +201,17 @@ TEST_F(UnattendedRun, HangingProgramTimesOutAndTheRunGoesOn) {
     EXPECT_TRUE(fs::is_empty(dir_ / "scratch"));
 }
 
+TEST_F(UnattendedRun, ProgramThatFloodsItsOutputIsStoppedAtOnce) {
+    // 3 MB on standard output, then a wait that only the time limit would end:
+    // such a stream, left to run, fills the memory that holds it.
+    const fs::path build = make_build(
+        "b", {{"dense-addition", "head -c 3000000 /dev/zero\nexec " + standin("hang.sh")}});
+    const ProgramRun run = this->run({"-p", "dense-addition", "-n", "4", "-r", "2", "--timeout",
+                                      "20", "-b", build.string(), "-o", "out"});
+    EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
+    EXPECT_EQ(results()["results"][0]["failure"], "printed more than 1 MiB") << run.out;
+}
+
 TEST_F(UnattendedRun, ChildLeftBehindByAProgramIsKilledWithItsGroup) {
     // The stand-in exits and leaves `sleep 1000` running; its pid goes to a file.
     const fs::path children = dir_ / "children.txt";

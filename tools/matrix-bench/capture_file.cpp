@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -41,12 +43,20 @@ CaptureFile::~CaptureFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::string CaptureFile::contents() const {
+std::uint64_t CaptureFile::size() const {
+    struct stat status {};
+    return ::fstat(fd_, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+
+std::string CaptureFile::contents(std::uint64_t limit) const {
     std::string text;
     char buffer[4096];
     off_t offset = 0;
     ssize_t got;
-    while ((got = ::pread(fd_, buffer, sizeof buffer, offset)) != 0) {
+    while (text.size() < limit && (got = ::pread(fd_, buffer,
+                                                 static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                     sizeof buffer, limit - text.size())),
+                                                 offset)) != 0) {
         if (got < 0) {
             if (errno == EINTR) continue;
             throw std::system_error(errno, std::generic_category(), "cannot read a capture file");

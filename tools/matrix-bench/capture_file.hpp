@@ -3,6 +3,7 @@
 // grandchild that keeps the stream open cannot hold up the reader.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CaptureFile {
@@ -21,8 +22,10 @@ public:
 
     // Close-on-exec; the child gets it through dup2.
     int fd() const { return fd_; }
-    // Everything written so far, from the start of the file.
-    std::string contents() const;
+    // Everything written so far, from the start of the file, up to `limit` bytes.
+    std::string contents(std::uint64_t limit = UINT64_MAX) const;
+    // The bytes written so far.
+    std::uint64_t size() const;
 
 private:
     explicit CaptureFile(int fd) : fd_(fd) {}

@@ -9,6 +9,7 @@
 #include <sched.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +21,8 @@
 #include "interrupts.hpp"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec_child(const std::string& program, std::vector<char*>& argv,
@@ -60,13 +63,16 @@ namespace {
     ::_exit(127);
 }
 
-// Kills the child's group once the timeout passes, unless told first that
-// the child has exited.
+// Kills the child's group once the timeout passes, or once a captured
+// stream holds more than its limit, unless told first that the child has
+// exited.
 class Watchdog {
 public:
-    Watchdog(pid_t group, std::optional<double> timeout_seconds) : group_(group) {
-        if (timeout_seconds)
-            thread_ = std::thread([this, seconds = *timeout_seconds] { watch(seconds); });
+    Watchdog(pid_t group, std::optional<double> timeout_seconds,
+             std::optional<std::uint64_t> output_limit, std::vector<const CaptureFile*> captures)
+        : group_(group), output_limit_(output_limit), captures_(std::move(captures)) {
+        if (timeout_seconds || output_limit)
+            thread_ = std::thread([this, timeout_seconds] { watch(timeout_seconds); });
     }
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
@@ -81,26 +87,52 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     bool fired() const { return fired_; }
+    bool overflowed() const { return overflowed_; }
 
 private:
-    void watch(double seconds) {
+    bool output_over_limit() const {
+        if (!output_limit_) return false;
+        return std::any_of(captures_.begin(), captures_.end(),
+                           [&](const CaptureFile* c) { return c->size() > *output_limit_; });
+    }
+
+    void watch(std::optional<double> seconds) {
         // A year stands for "very long": far larger limits would overflow
         // the clock's arithmetic.
         constexpr double longest = 365.0 * 24 * 3600;
-        const auto limit = std::chrono::duration<double>(
-            seconds > 0 ? (seconds < longest ? seconds : longest) : 0.0);
+        const double wait = seconds ? (*seconds > 0 ? std::min(*seconds, longest) : 0.0) : longest;
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(wait));
+        // The output is looked at this often; the exit still wakes us at once.
+        const auto slice = output_limit_ ? std::chrono::steady_clock::duration(50ms)
+                                         : deadline - std::chrono::steady_clock::now();
         std::unique_lock lock(mutex_);
-        if (!wake_.wait_for(lock, limit, [this] { return exited_; })) {
-            fired_ = true;
-            ::kill(-group_, SIGKILL);
+        while (!exited_) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) {
+                fired_ = true;
+                ::kill(-group_, SIGKILL);
+                return;
+            }
+            if (wake_.wait_for(lock, std::min(slice, deadline - now), [this] { return exited_; }))
+                return;
+            if (output_over_limit()) {
+                overflowed_ = true;
+                ::kill(-group_, SIGKILL);
+                return;
+            }
         }
     }
 
     pid_t group_;
+    std::optional<std::uint64_t> output_limit_;
+    std::vector<const CaptureFile*> captures_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool exited_ = false;
     bool fired_ = false;
+    bool overflowed_ = false;
     std::thread thread_;
 };
 
@@ -186,14 +218,16 @@ ChildRun run_child(const std::filesystem::path& program, const ChildOptions& opt
     ::setpgid(pid, pid);
     ChildRun run;
     bool watchdog_fired = false;
+    bool output_overflowed = false;
     std::chrono::steady_clock::time_point end;
     {
         const RunningChildMark mark(pid);
-        Watchdog watchdog(pid, options.timeout_seconds);
+        Watchdog watchdog(pid, options.timeout_seconds, options.output_limit_bytes, {&out, &err});
         wait_for_exit_unreaped(pid, program_path);
         end = std::chrono::steady_clock::now();
         watchdog.child_exited();
         watchdog_fired = watchdog.fired();
+        output_overflowed = watchdog.overflowed();
     }
 
     int status = 0;
@@ -206,8 +240,11 @@ ChildRun run_child(const std::filesystem::path& program, const ChildOptions& opt
     run.timed_out = watchdog_fired && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    run.out = out.contents();
-    run.err = err.contents();
+    run.output_overflowed = output_overflowed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    // Past the limit the rest is of no use, and may be very large.
+    const std::uint64_t keep = options.output_limit_bytes.value_or(UINT64_MAX);
+    run.out = out.contents(keep);
+    run.err = err.contents(keep);
     run.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
 #if defined(__APPLE__)
     run.peak_resident_kib = usage.ru_maxrss / 1024;  // bytes there, KiB on Linux

@@ -11,6 +11,7 @@
 
 #include <sys/resource.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,12 +30,16 @@ struct ChildOptions {
     // Pins the child to this CPU before exec (Linux only: on other systems
     // run_child refuses the option, see cpu_pinning_supported).
     std::optional<int> cpu;
+    // Bytes that each captured stream may hold; a child that writes more is
+    // killed with its group. None: no limit.
+    std::optional<std::uint64_t> output_limit_bytes;
 };
 
 struct ChildRun {
     int exit_status = -1;  // -1 when the child did not exit normally
     int signal = 0;        // the signal that ended it, if one did
     bool timed_out = false;
+    bool output_overflowed = false;  // killed for writing past output_limit_bytes
     std::string out;
     std::string err;
     double wall_ms = 0;

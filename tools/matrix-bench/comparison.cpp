@@ -6,8 +6,10 @@
 
 namespace {
 
+// A median of 0 ms (a timer too coarse for the case) has no speed to set
+// against another: the ratio and the geometric mean would be infinite.
 bool usable(const CaseResult& result) {
-    return result.failure.empty() && !result.kernel_ms.empty();
+    return result.failure.empty() && !result.kernel_ms.empty() && median(result.kernel_ms) > 0;
 }
 
 BuildFigures figures_of(const CaseResult& result) {
@@ -18,7 +20,8 @@ BuildFigures figures_of(const CaseResult& result) {
     figures.kernel_median = median(result.kernel_ms);
     figures.kernel_interval = median_confidence_interval(result.kernel_ms);
     figures.wall_median = median(result.wall_ms);
-    figures.throughput = throughput(result.program, result.n, *figures.kernel_median);
+    if (*figures.kernel_median > 0)
+        figures.throughput = throughput(result.program, result.n, *figures.kernel_median);
     return figures;
 }
 

@@ -35,8 +35,10 @@ nlohmann::json figures_json(const BuildFigures& figures) {
                                  {"high", figures.kernel_interval->upper},
                                  {"coverage", figures.kernel_interval->coverage}};
         entry["wall_ms_median"] = *figures.wall_median;
-        entry["throughput"] = *figures.throughput;
-        entry["throughput_unit"] = throughput_unit(result.program);
+        if (figures.throughput) {
+            entry["throughput"] = *figures.throughput;
+            entry["throughput_unit"] = throughput_unit(result.program);
+        }
     }
     if (figures.spread.judged) {
         entry["noisy"] = figures.spread.noisy;

@@ -100,8 +100,9 @@ std::string comparison_markdown(const Comparison& comparison) {
                 if (spread.noisy)
                     noisiest = std::max(noisiest, spread.median_absolute_deviation / spread.median);
                 row.push_back(interval_text(figures));
-                row.push_back(
-                    fmt::format("{:.3g} {}", *figures.throughput, throughput_unit(result.program)));
+                row.push_back(figures.throughput ? fmt::format("{:.3g} {}", *figures.throughput,
+                                                               throughput_unit(result.program))
+                                                 : "-");
                 row.push_back(fmt::format("{:.4g}", *figures.wall_median));
                 short_interval |= !figures.kernel_interval->reaches_level;
             } else {

@@ -120,6 +120,16 @@ double mann_whitney_p_value(const std::vector<double>& first, const std::vector<
 }
 
 double smallest_possible_p_value(std::size_t first_size, std::size_t second_size) {
+    if (first_size == 0 || second_size == 0) return 1.0;
+    if (first_size + second_size > largest_exact_sample) {
+        // The normal approximation at the most extreme split, without ties:
+        // one run against many never gets far enough out.
+        const double m = static_cast<double>(first_size);
+        const double n = static_cast<double>(second_size);
+        const double z = (m * n / 2.0 - 0.5) / std::sqrt(m * n * (m + n + 1) / 12.0);
+        const boost::math::normal_distribution<> standard;
+        return std::min(1.0, 2.0 * boost::math::cdf(boost::math::complement(standard, z)));
+    }
     // C(m + n, m) as a double: exact enough far beyond the sizes that matter.
     double subsets = 1;
     for (std::size_t i = 1; i <= std::min(first_size, second_size); ++i)

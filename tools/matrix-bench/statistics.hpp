@@ -30,7 +30,9 @@ std::optional<MedianInterval> median_confidence_interval(std::vector<double> val
 double mann_whitney_p_value(const std::vector<double>& first, const std::vector<double>& second);
 
 // The smallest two-sided p-value the test can give for these sample sizes,
-// 2 / C(m + n, m) (capped at 1): three runs against three can never go below 0.1.
+// 2 / C(m + n, m) (capped at 1) where the exact distribution is used: three
+// runs against three can never go below 0.1; beyond it, the normal
+// approximation's at the most extreme split.
 double smallest_possible_p_value(std::size_t first_size, std::size_t second_size);
 
 // Whether samples of these sizes can ever be significant at `alpha`.

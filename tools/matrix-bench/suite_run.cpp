@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <regex>
 
@@ -19,7 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // What went wrong with one run, or nothing when it went right.
+// A program prints one short line; far more output is a fault, stopped
+// before it fills the memory that captures it.
+constexpr std::uint64_t output_limit_bytes = 1 << 20;
+
 std::string run_failure(const ChildRun& run) {
+    if (run.output_overflowed) return "printed more than 1 MiB";
     if (run.exit_status == 127) return "could not be executed";
     if (run.signal != 0) return "killed by signal " + std::to_string(run.signal);
     if (run.exit_status != 0) return "exit status " + std::to_string(run.exit_status);
@@ -79,6 +86,7 @@ void run_once(BuildCase& entry, Program program, const SuiteSettings& settings, 
     options.working_directory = entry.directory;
     options.timeout_seconds = settings.timeout_seconds;
     options.cpu = settings.cpu;
+    options.output_limit_bytes = output_limit_bytes;
     const ChildRun run = run_child(entry.build->directory / program_name(program), options);
     entry.result.failure =
         run.timed_out ? timeout_failure(*settings.timeout_seconds) : run_failure(run);
@@ -192,7 +200,11 @@ std::optional<double> parse_timing_line(const std::string& output) {
         R"(\{"execution_time_ms": (-?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:e[+-][0-9]+)?)\}\n)");
     std::smatch match;
     if (!std::regex_match(output, match, line)) return std::nullopt;
-    return std::stod(match[1].str());
+    // No run takes a negative or an infinite time; strtod, unlike stod, does
+    // not throw on a value out of range.
+    const double ms = std::strtod(match[1].str().c_str(), nullptr);
+    if (!std::isfinite(ms) || ms < 0) return std::nullopt;
+    return ms;
 }
 
 std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks) {

@@ -188,6 +188,15 @@ Verdict verify_result(Program program, const std::filesystem::path& directory) {
     if (result.n != n)
         return verdict_of(Outcome::wrong,
                           fmt::format("M3.dat is {0}x{0}, expected {1}x{1}", result.n, n));
+    // Reading stops after n*n elements; bytes beyond them make the file damaged.
+    std::error_code size_error;
+    const std::uintmax_t length = std::filesystem::file_size(directory / "M3.dat", size_error);
+    const std::uintmax_t expected_length =
+        sizeof(std::int32_t) + sizeof(float) * result.values.size();
+    if (!size_error && length != expected_length)
+        return verdict_of(Outcome::wrong,
+                          fmt::format("M3.dat holds {} bytes, expected {} for {}x{}", length,
+                                      expected_length, n, n));
 
     if (program == Program::dense_product)
         exact = reference_product(n, inputs[0].values, inputs[1].values);
