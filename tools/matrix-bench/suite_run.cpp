@@ -177,6 +177,10 @@ std::optional<std::vector<CaseResult>> run_case(
     // Only now, with every run done: check the inputs and verify the results.
     progress("verifying");
     const bool generated_intact = digests(inputs, files) == generated;
+    // The reference result once, for every build's result.
+    std::optional<ExpectedResult> expected;
+    if (generated_intact && std::any_of(entries.begin(), entries.end(), still_running))
+        expected = expect_result(program, inputs);
     std::vector<CaseResult> results;
     for (BuildCase& entry : entries) {
         if (still_running(entry)) {
@@ -185,7 +189,7 @@ std::optional<std::vector<CaseResult>> run_case(
             else if (!inputs_intact(inputs, entry.directory, files, generated))
                 entry.result.failure = "the program changed its input files";
             else
-                entry.result.verdict = verify_result(program, entry.directory);
+                entry.result.verdict = judge_result(*expected, entry.directory / "M3.dat");
         }
         if (interrupted()) return std::nullopt;
         results.push_back(std::move(entry.result));

@@ -160,28 +160,54 @@ std::string_view outcome_name(Verdict::Outcome outcome) {
     return "";
 }
 
-Verdict verify_result(Program program, const std::filesystem::path& directory) {
-    std::vector<Matrix> inputs;
+ExpectedResult expect_result(Program program, const std::filesystem::path& directory) {
+    ExpectedResult expected;
+    expected.program = program;
     try {
-        for (const std::string& name : input_files(program))
-            inputs.push_back(load(directory / name));
+        for (const std::string& name : input_files(program)) {
+            Matrix input = load(directory / name);
+            if (expected.inputs.empty()) expected.n = input.n;
+            if (input.n != expected.n) {
+                expected.unjudgeable = verdict_of(Outcome::unchecked, "inputs of different sizes");
+                return expected;
+            }
+            expected.inputs.push_back(std::move(input.values));
+        }
     } catch (const std::runtime_error& error) {
-        return verdict_of(Outcome::unchecked, std::string("input: ") + error.what());
+        expected.unjudgeable =
+            verdict_of(Outcome::unchecked, std::string("input: ") + error.what());
+        return expected;
     }
-    const std::int32_t n = inputs.front().n;
-    for (const Matrix& input : inputs)
-        if (input.n != n) return verdict_of(Outcome::unchecked, "inputs of different sizes");
 
-    // A singular input has no result to judge, whatever M3.dat holds.
-    std::optional<MatrixValues> exact;
-    if (program == Program::gauss_jordan) {
-        exact = reference_inverse(n, inputs[0].values);
-        if (!exact) return verdict_of(Outcome::unchecked, "the reference finds the input singular");
+    const std::int32_t n = expected.n;
+    const std::vector<MatrixValues>& inputs = expected.inputs;
+    switch (program) {
+        case Program::gauss_jordan:
+            // A singular input has no result to judge, whatever M3.dat holds.
+            if (std::optional<MatrixValues> inverse = reference_inverse(n, inputs[0]))
+                expected.exact = std::move(*inverse);
+            else
+                expected.unjudgeable =
+                    verdict_of(Outcome::unchecked, "the reference finds the input singular");
+            break;
+        case Program::dense_product:
+            expected.exact = reference_product(n, inputs[0], inputs[1]);
+            break;
+        case Program::dense_addition:
+            expected.exact = reference_sum(inputs[0], inputs[1]);
+            break;
     }
+    return expected;
+}
+
+Verdict judge_result(const ExpectedResult& expected, const std::filesystem::path& path) {
+    if (expected.unjudgeable) return *expected.unjudgeable;
+    const std::int32_t n = expected.n;
+    const MatrixValues& exact = expected.exact;
 
     Matrix result;
     try {
-        result = load(directory / "M3.dat");
+        result = load(path);
     } catch (const std::runtime_error& error) {
         return verdict_of(Outcome::wrong, error.what());
     }
@@ -190,7 +216,7 @@ Verdict verify_result(Program program, const std::filesystem::path& directory) {
                           fmt::format("M3.dat is {0}x{0}, expected {1}x{1}", result.n, n));
     // Reading stops after n*n elements; bytes beyond them make the file damaged.
     std::error_code size_error;
-    const std::uintmax_t length = std::filesystem::file_size(directory / "M3.dat", size_error);
+    const std::uintmax_t length = std::filesystem::file_size(path, size_error);
     const std::uintmax_t expected_length =
         sizeof(std::int32_t) + sizeof(float) * result.values.size();
     if (!size_error && length != expected_length)
@@ -198,12 +224,7 @@ Verdict verify_result(Program program, const std::filesystem::path& directory) {
                           fmt::format("M3.dat holds {} bytes, expected {} for {}x{}", length,
                                       expected_length, n, n));
 
-    if (program == Program::dense_product)
-        exact = reference_product(n, inputs[0].values, inputs[1].values);
-    else if (program == Program::dense_addition)
-        exact = reference_sum(inputs[0].values, inputs[1].values);
-
-    const Differences differences = compare_bits(result.values, *exact, n);
+    const Differences differences = compare_bits(result.values, exact, n);
     Verdict verdict;
     verdict.differing_elements = differences.count;
     verdict.largest_ulp_difference = differences.largest_ulps;
@@ -212,34 +233,39 @@ Verdict verify_result(Program program, const std::filesystem::path& directory) {
         return verdict;
     }
 
-    switch (program) {
+    const std::vector<MatrixValues>& inputs = expected.inputs;
+    switch (expected.program) {
         case Program::dense_addition:
-            judge_sum(result.values, *exact, differences.first_index, n, verdict);
+            judge_sum(result.values, exact, differences.first_index, n, verdict);
             break;
         case Program::dense_product: {
-            const MatrixValues& a = inputs[0].values;
-            const MatrixValues& b = inputs[1].values;
+            const MatrixValues& a = inputs[0];
+            const MatrixValues& b = inputs[1];
             judge_differences(
-                result.values, *exact, n, differences.rows,
+                result.values, exact, n, differences.rows,
                 [&](std::int64_t r, RowExpectation& row) { expect_product_row(n, a, b, r, row); },
                 verdict);
             break;
         }
         case Program::gauss_jordan: {
-            const std::optional<DoubleInverse> inverse = invert_in_double(n, inputs[0].values);
+            const std::optional<DoubleInverse> inverse = invert_in_double(n, inputs[0]);
             if (!inverse) {
                 verdict.outcome = Outcome::unchecked;
                 verdict.detail = "a pivot is zero in double precision: no inverse to bound against";
                 break;
             }
             judge_differences(
-                result.values, *exact, n, differences.rows,
+                result.values, exact, n, differences.rows,
                 [&](std::int64_t r, RowExpectation& row) { expect_inverse_row(*inverse, r, row); },
                 verdict);
             break;
         }
     }
     return verdict;
+}
+
+Verdict verify_result(Program program, const std::filesystem::path& directory) {
+    return judge_result(expect_result(program, directory), directory / "M3.dat");
 }
 
 std::string describe_verdict(const Verdict& verdict) {

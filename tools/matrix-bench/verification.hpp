@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "matrix_file.hpp"
 #include "programs.hpp"
 
 struct Verdict {
@@ -31,9 +34,27 @@ inline bool is_correct(Verdict::Outcome outcome) {
     return outcome == Verdict::Outcome::exact || outcome == Verdict::Outcome::within_bound;
 }
 
-// Reads the inputs of `program` and "M3.dat" from `directory`. A missing,
-// damaged or wrongly sized result is wrong, never an exception; an inversion
-// input that the reference loops find singular is unchecked.
+// What a program must have computed from its inputs: the exact result of
+// its loops, or why there is nothing to judge against. Computed once, it
+// serves every result made from the same inputs.
+struct ExpectedResult {
+    Program program{};
+    std::vector<MatrixValues> inputs;
+    std::int32_t n = 0;
+    MatrixValues exact;
+    std::optional<Verdict> unjudgeable;  // unchecked: unreadable or singular inputs
+};
+
+// Reads the inputs of `program` from `directory` and runs the reference loops.
+ExpectedResult expect_result(Program program, const std::filesystem::path& directory);
+
+// Judges the result file at `path`. A missing, damaged or wrongly sized
+// result is wrong, never an exception.
+Verdict judge_result(const ExpectedResult& expected, const std::filesystem::path& path);
+
+// Reads the inputs of `program` and "M3.dat" from `directory` and judges the
+// result; an inversion input that the reference loops find singular is
+// unchecked.
 Verdict verify_result(Program program, const std::filesystem::path& directory);
 
 // The verdict on one line that starts with its outcome word, for example
