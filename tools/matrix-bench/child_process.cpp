@@ -182,14 +182,6 @@ std::optional<std::string> cpu_pinning_problem(int cpu) {
 #endif
 }
 
-bool cpu_pinning_supported() {
-#if defined(__linux__)
-    return true;
-#else
-    return false;
-#endif
-}
-
 // Waiting: the calling thread blocks in waitid, and a watchdog thread with
 // a condition variable enforces the timeout. This needs no signal handling
 // of its own (SIGCHLD stays untouched), works the same on Linux and macOS,

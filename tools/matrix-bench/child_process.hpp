@@ -28,7 +28,7 @@ struct ChildOptions {
     // SIGKILL; none means wait for ever.
     std::optional<double> timeout_seconds;
     // Pins the child to this CPU before exec (Linux only: on other systems
-    // run_child refuses the option, see cpu_pinning_supported).
+    // run_child refuses the option, see cpu_pinning_problem).
     std::optional<int> cpu;
     // Bytes that each captured stream may hold; a child that writes more is
     // killed with its group. None: no limit.
@@ -52,9 +52,6 @@ struct ChildRun {
 // knows one running child only.
 ChildRun run_child(const std::filesystem::path& program, const ChildOptions& options = {});
 
-// Whether ChildOptions::cpu works on this system (Linux: yes; elsewhere no
-// affinity interface exists, and the option is refused).
-bool cpu_pinning_supported();
 // Nothing when children can be pinned to `cpu`; otherwise why not: the
 // system cannot pin, or this process may not use that CPU. For checking an
 // option once, before the first run.
