@@ -39,6 +39,11 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 BUILDS = [Path(arg).resolve() for arg in sys.argv[1:]] or [ROOT / "build"]
+# Each build's name in the table: its directory's name, or its whole path
+# where two builds share a directory name (build/ of two checkouts).
+_names = [build.name for build in BUILDS]
+BUILD_NAMES = {build: build.name if _names.count(build.name) == 1 else str(build)
+               for build in BUILDS}
 ROUNDS = int(os.environ.get("ROUNDS", 30))
 WARMUP = int(os.environ.get("WARMUP", 3))
 COLD_RUNS = int(os.environ.get("COLD_RUNS", 3))
@@ -95,7 +100,7 @@ class Program:
 
     def __init__(self, scratch, case, build):
         self.case, self.build = case, build
-        self.label = f"`{case.name}`" + (f" ({build.name})" if len(BUILDS) > 1 else "")
+        self.label = f"`{case.name}`" + (f" ({BUILD_NAMES[build]})" if len(BUILDS) > 1 else "")
         self.binary = str(build / "bin" / case.name)
         self.out = str(scratch / "timing-line")
         os.chdir(case.dir)
