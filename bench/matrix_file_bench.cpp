@@ -9,6 +9,8 @@
 #include "matrix_file.hpp"
 #include "scratch_directory.hpp"
 
+using namespace matrix_bench;
+
 namespace {
 
 std::int32_t side_length(const benchmark::State& state) {

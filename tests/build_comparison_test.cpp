@@ -10,6 +10,8 @@
 #include "provenance.hpp"
 #include "test_support.hpp"
 
+using namespace matrix_bench;
+
 namespace {
 
 using namespace test_support;

@@ -18,6 +18,8 @@
 #include "scratch_directory.hpp"
 #include "test_support.hpp"
 
+using namespace matrix_bench;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,6 +14,8 @@
 #include "report_plots.hpp"
 #include "saved_results.hpp"
 
+using namespace matrix_bench;
+
 namespace {
 
 CaseResult result(const std::string& build, std::int32_t n, std::vector<double> kernel_ms) {

@@ -13,6 +13,8 @@
 #include "test_support.hpp"
 #include "verification.hpp"
 
+using namespace matrix_bench;
+
 namespace {
 
 using namespace test_support;

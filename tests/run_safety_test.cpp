@@ -21,6 +21,8 @@
 #include "test_support.hpp"
 #include "time_budget.hpp"
 
+using namespace matrix_bench;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace matrix_bench;
+
 namespace {
 
 std::vector<double> range_of(int count, double start, double step = 1) {

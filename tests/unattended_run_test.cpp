@@ -21,6 +21,8 @@
 #include "disk_space.hpp"
 #include "test_support.hpp"
 
+using namespace matrix_bench;
+
 namespace {
 
 using namespace test_support;

@@ -19,6 +19,8 @@
 #include "test_support.hpp"
 #include "ulp_distance.hpp"
 
+using namespace matrix_bench;
+
 namespace {
 
 using namespace test_support;

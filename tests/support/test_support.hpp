@@ -17,7 +17,7 @@ namespace test_support {
 
 namespace fs = std::filesystem;
 
-using ScratchDir = ScratchDirectory;
+using ScratchDir = matrix_bench::ScratchDirectory;
 
 std::uint32_t bits_of(float value);
 float float_from_bits(std::uint32_t bits);
@@ -30,8 +30,8 @@ std::string int32_image(std::int32_t value);
 void write_file(const fs::path& path, const std::string& bytes);
 std::string read_file(const fs::path& path);
 
-using ProgramRun = ChildRun;
-using RunOptions = ChildOptions;
+using ProgramRun = matrix_bench::ChildRun;
+using RunOptions = matrix_bench::ChildOptions;
 
 // Runs `program` with `directory` as its working directory and waits for it.
 ProgramRun run_program(const fs::path& program, const fs::path& directory, RunOptions options = {});

@@ -25,6 +25,8 @@
 #include "system_state.hpp"
 #include "verification.hpp"
 
+using namespace matrix_bench;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace matrix_bench {
+
 std::uint64_t matrix_file_bytes(std::int32_t n) {
     const auto side = static_cast<std::uint64_t>(static_cast<std::int64_t>(n));
     return 4 + 4 * side * side;
@@ -43,3 +45,5 @@ std::optional<std::string> check_free_space(const std::filesystem::path& directo
     return fmt::format("not enough space in {}: the case needs {}, {} free", directory.string(),
                        describe_bytes(needed), describe_bytes(free_bytes));
 }
+
+}  // namespace matrix_bench

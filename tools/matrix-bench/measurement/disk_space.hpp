@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace matrix_bench {
+
 // Bytes of one matrix file of side n: a 4-byte side length and 4·n² bytes.
 std::uint64_t matrix_file_bytes(std::int32_t n);
 
@@ -22,3 +24,5 @@ std::string describe_bytes(std::uint64_t bytes);
 // cannot be read.
 std::optional<std::string> check_free_space(const std::filesystem::path& directory,
                                             std::uint64_t needed);
+
+}  // namespace matrix_bench

@@ -8,6 +8,8 @@
 
 #include "system_state.hpp"
 
+namespace matrix_bench {
+
 namespace {
 
 std::string utc_now() {
@@ -35,3 +37,5 @@ RunContext describe_context() {
     context.date = utc_now();
     return context;
 }
+
+}  // namespace matrix_bench

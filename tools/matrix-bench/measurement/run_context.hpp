@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace matrix_bench {
+
 struct MachineDescription {
     std::string cpu;
     unsigned logical_cpus = 0;
@@ -16,3 +18,5 @@ struct RunContext {
 };
 
 RunContext describe_context();
+
+}  // namespace matrix_bench

@@ -16,6 +16,8 @@
 #include "scratch_directory.hpp"
 #include "time_budget.hpp"
 
+namespace matrix_bench {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -241,3 +243,5 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
 }
 
 std::string timeout_failure(double seconds) { return fmt::format("timed out after {} s", seconds); }
+
+}  // namespace matrix_bench

@@ -19,6 +19,8 @@
 #include "programs.hpp"
 #include "verification.hpp"
 
+namespace matrix_bench {
+
 struct SuiteSettings {
     std::vector<Program> programs;
     std::vector<std::int32_t> sizes;
@@ -68,3 +70,5 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
 
 // The failure shown for a run killed at its time limit: "timed out after 600 s".
 std::string timeout_failure(double seconds);
+
+}  // namespace matrix_bench

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace matrix_bench {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -219,3 +221,5 @@ fs::path own_executable_directory(const char* argv0) {
     }
     return ".";
 }
+
+}  // namespace matrix_bench

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace matrix_bench {
+
 struct LoadAverages {
     double one_minute = 0;
     double five_minutes = 0;
@@ -53,3 +55,5 @@ std::string hypervisor_from_cpuinfo(const std::string& cpuinfo);
 // _NSGetExecutablePath on macOS, else `argv0` (searched in $PATH when it has
 // no slash); "." when nothing tells.
 std::filesystem::path own_executable_directory(const char* argv0);
+
+}  // namespace matrix_bench

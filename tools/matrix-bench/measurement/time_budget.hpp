@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace matrix_bench {
+
 constexpr int fewest_budgeted_runs = 3;
 
 struct BudgetProgress {
@@ -19,3 +21,5 @@ struct BudgetProgress {
 };
 
 bool another_run_due(const BudgetProgress& progress);
+
+}  // namespace matrix_bench

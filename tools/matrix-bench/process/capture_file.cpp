@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <system_error>
 
+namespace matrix_bench {
+
 namespace {
 
 int unlinked_temporary_fd() {
@@ -66,3 +68,5 @@ std::string CaptureFile::contents(std::uint64_t limit) const {
     }
     return text;
 }
+
+}  // namespace matrix_bench

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace matrix_bench {
+
 class CaptureFile {
 public:
     // An in-memory file where the system offers one (memfd_create on Linux),
@@ -31,3 +33,5 @@ private:
     explicit CaptureFile(int fd) : fd_(fd) {}
     int fd_;
 };
+
+}  // namespace matrix_bench

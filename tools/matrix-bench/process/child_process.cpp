@@ -20,6 +20,8 @@
 #include "capture_file.hpp"
 #include "interrupts.hpp"
 
+namespace matrix_bench {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -245,3 +247,5 @@ ChildRun run_child(const std::filesystem::path& program, const ChildOptions& opt
 #endif
     return run;
 }
+
+}  // namespace matrix_bench

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace matrix_bench {
+
 struct ChildOptions {
     std::filesystem::path working_directory = ".";
     std::vector<std::string> arguments;
@@ -56,3 +58,5 @@ ChildRun run_child(const std::filesystem::path& program, const ChildOptions& opt
 // system cannot pin, or this process may not use that CPU. For checking an
 // option once, before the first run.
 std::optional<std::string> cpu_pinning_problem(int cpu);
+
+}  // namespace matrix_bench

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace matrix_bench {
+
 std::atomic<pid_t> running_child_group{0};
 
 namespace {
@@ -61,3 +63,5 @@ std::string signal_name(int signal_number) {
             return "signal " + std::to_string(signal_number);
     }
 }
+
+}  // namespace matrix_bench

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <string>
 
+namespace matrix_bench {
+
 // The process group of the child that run_child is waiting for, 0 when none.
 // run_child sets and clears it; the signal handler reads it.
 extern std::atomic<pid_t> running_child_group;
@@ -32,3 +34,5 @@ std::string signal_name(int signal_number);
 
 // Forgets a recorded signal; for tests that raise one on purpose.
 void clear_interrupt();
+
+}  // namespace matrix_bench

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+namespace matrix_bench {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,3 +56,5 @@ void remove_live_scratch_directories() {
     for (const fs::path& path : live_directories()) remove_directory(path);
     live_directories().clear();
 }
+
+}  // namespace matrix_bench

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+namespace matrix_bench {
+
 // $TMPDIR when it is set and not empty, otherwise /tmp.
 std::filesystem::path default_scratch_parent();
 
@@ -30,3 +32,5 @@ private:
 // nothing. Not async-signal-safe: call it from the main flow, never from a
 // signal handler.
 void remove_live_scratch_directories();
+
+}  // namespace matrix_bench

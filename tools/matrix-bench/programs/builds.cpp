@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+namespace matrix_bench {
+
 namespace fs = std::filesystem;
 
 Build parse_build(const std::string& text) {
@@ -48,3 +50,5 @@ std::vector<std::size_t> round_order(std::size_t build_count, int round) {
         order.push_back((static_cast<std::size_t>(round) + i) % build_count);
     return order;
 }
+
+}  // namespace matrix_bench

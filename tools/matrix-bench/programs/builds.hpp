@@ -8,6 +8,8 @@
 
 #include "programs.hpp"
 
+namespace matrix_bench {
+
 struct Build {
     std::string name;
     std::filesystem::path directory;
@@ -28,3 +30,5 @@ std::vector<std::string> build_problems(const std::vector<Build>& builds,
 // The run order of the builds in measured round `round`: all of them, starting
 // at build round mod count, so that each takes every place in turn.
 std::vector<std::size_t> round_order(std::size_t build_count, int round);
+
+}  // namespace matrix_bench

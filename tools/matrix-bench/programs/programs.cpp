@@ -1,5 +1,7 @@
 #include "programs.hpp"
 
+namespace matrix_bench {
+
 namespace {
 
 constexpr std::array<std::string_view, 3> names{"gauss-jordan", "dense-product", "dense-addition"};
@@ -62,3 +64,5 @@ double throughput(Program program, std::int32_t n, double kernel_ms) {
     }
     return work / (kernel_ms * 1e-3) * 1e-9;
 }
+
+}  // namespace matrix_bench

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace matrix_bench {
+
 enum class Program { gauss_jordan, dense_product, dense_addition };
 
 inline constexpr std::array<Program, 3> all_programs{Program::gauss_jordan, Program::dense_product,
@@ -34,3 +36,5 @@ std::vector<std::string> input_kind_names();
 // for the addition.
 std::string_view throughput_unit(Program program);
 double throughput(Program program, std::int32_t n, double kernel_ms);
+
+}  // namespace matrix_bench

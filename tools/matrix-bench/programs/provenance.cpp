@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace matrix_bench {
+
 std::string sha256_of_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string());
@@ -48,3 +50,5 @@ BuildProvenance describe_build(const Build& build, const std::vector<Program>& p
             program_name(program), sha256_of_file(build.directory / program_name(program)));
     return provenance;
 }
+
+}  // namespace matrix_bench

@@ -9,6 +9,8 @@
 
 #include "builds.hpp"
 
+namespace matrix_bench {
+
 struct BuildProvenance {
     std::string name;
     std::string directory;
@@ -24,3 +26,5 @@ std::string sha256_of_file(const std::filesystem::path& path);
 // whose compiler and flags are known.
 BuildProvenance describe_build(const Build& build, const std::vector<Program>& programs,
                                bool own_build);
+
+}  // namespace matrix_bench

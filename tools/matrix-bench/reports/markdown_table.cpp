@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace matrix_bench {
+
 namespace {
 
 std::string cell_text(const std::string& text) {
@@ -50,3 +52,5 @@ std::string markdown_table(const std::vector<std::string>& header, const TableRo
     for (std::size_t r = 1; r < cells.size(); ++r) table += line(cells[r]);
     return table;
 }
+
+}  // namespace matrix_bench

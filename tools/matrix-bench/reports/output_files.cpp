@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <system_error>
 
+namespace matrix_bench {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -97,3 +99,5 @@ std::optional<std::string> prepare_output_directory(const fs::path& directory) {
     if (!written) return problem(std::strerror(write_error));
     return std::nullopt;
 }
+
+}  // namespace matrix_bench

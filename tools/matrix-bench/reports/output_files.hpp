@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace matrix_bench {
+
 // Writes `text` to a temporary file in the same directory as `path`, flushes
 // it to the disk (fsync), renames it over `path` and syncs the directory. A
 // reader sees the old file or the new one, never a part. Throws
@@ -18,3 +20,5 @@ void write_file_atomically(const std::filesystem::path& path, const std::string&
 // creating and removing a probe file. Nothing when it is ready; otherwise a
 // message that names the directory and the reason.
 std::optional<std::string> prepare_output_directory(const std::filesystem::path& directory);
+
+}  // namespace matrix_bench

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace matrix_bench {
+
 namespace {
 
 std::string csv_field(const std::string& text) {
@@ -51,3 +53,5 @@ std::string results_csv(const Comparison& comparison) {
     }
     return csv;
 }
+
+}  // namespace matrix_bench

@@ -5,4 +5,8 @@
 
 #include "comparison.hpp"
 
+namespace matrix_bench {
+
 std::string results_csv(const Comparison& comparison);
+
+}  // namespace matrix_bench

@@ -2,6 +2,8 @@
 
 #include "interrupts.hpp"
 
+namespace matrix_bench {
+
 namespace {
 
 nlohmann::json figures_json(const BuildFigures& figures) {
@@ -128,3 +130,5 @@ nlohmann::json results_json(const ResultSet& results, const Comparison& comparis
     document["geometric_means"] = means;
     return document;
 }
+
+}  // namespace matrix_bench

@@ -8,6 +8,8 @@
 #include "interrupts.hpp"
 #include "markdown_table.hpp"
 
+namespace matrix_bench {
+
 namespace {
 
 std::string interval_text(const BuildFigures& figures) {
@@ -195,3 +197,5 @@ std::string results_markdown(const ResultSet& results, const Comparison& compari
     }
     return text + "\n" + comparison_markdown(comparison);
 }
+
+}  // namespace matrix_bench

@@ -7,6 +7,8 @@
 #include "comparison.hpp"
 #include "result_set.hpp"
 
+namespace matrix_bench {
+
 // Follows the kernel median of a noisy case in the table.
 inline constexpr const char* noisy_mark = "!";
 
@@ -19,3 +21,5 @@ std::string comparison_markdown(const Comparison& comparison);
 
 // results.md: heading, machine, builds, notes, then the table.
 std::string results_markdown(const ResultSet& results, const Comparison& comparison);
+
+}  // namespace matrix_bench

@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 
+namespace matrix_bench {
+
 namespace {
 
 // A build name as a quoted gnuplot column header.
@@ -92,3 +94,5 @@ std::map<std::string, std::string> plot_files(const Comparison& comparison) {
     files["plot.gp"] = script;
     return files;
 }
+
+}  // namespace matrix_bench

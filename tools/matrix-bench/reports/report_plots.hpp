@@ -10,6 +10,10 @@
 
 #include "comparison.hpp"
 
+namespace matrix_bench {
+
 // File name -> content: the data files and "plot.gp", which writes an SVG and
 // a PNG of each plot. Empty when nothing was measured.
 std::map<std::string, std::string> plot_files(const Comparison& comparison);
+
+}  // namespace matrix_bench

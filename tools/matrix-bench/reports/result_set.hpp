@@ -11,6 +11,8 @@
 #include "suite_run.hpp"
 #include "system_state.hpp"
 
+namespace matrix_bench {
+
 // A saved results file that a comparison drew on.
 struct ResultSource {
     std::string file;
@@ -32,3 +34,5 @@ struct ResultSet {
     std::optional<SystemState> system_before;  // of a run, before its first case
     std::optional<SystemState> system_after;   // once it has ended
 };
+
+}  // namespace matrix_bench

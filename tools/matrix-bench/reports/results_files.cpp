@@ -13,6 +13,8 @@
 #include "report_markdown.hpp"
 #include "report_plots.hpp"
 
+namespace matrix_bench {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,3 +81,5 @@ std::vector<std::string> write_reports(const ResultSet& results, const fs::path&
 void write_results_files(const ResultSet& results, const fs::path& directory) {
     write_all(results_texts(results, comparison_of(results)), directory);
 }
+
+}  // namespace matrix_bench

@@ -8,6 +8,8 @@
 
 #include "result_set.hpp"
 
+namespace matrix_bench {
+
 // Every file is replaced whole (write_file_atomically): a crash or kill -9
 // while writing leaves the previous version, never a part.
 
@@ -19,3 +21,5 @@ std::vector<std::string> write_reports(const ResultSet& results,
 // results.md, results.csv and results.json only, without the plots: quick
 // enough to rewrite after every case of a run. Throws like write_reports.
 void write_results_files(const ResultSet& results, const std::filesystem::path& directory);
+
+}  // namespace matrix_bench

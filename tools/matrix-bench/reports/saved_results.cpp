@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+namespace matrix_bench {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -275,3 +277,5 @@ ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
     combined.notes.insert(combined.notes.begin(), differences.begin(), differences.end());
     return combined;
 }
+
+}  // namespace matrix_bench

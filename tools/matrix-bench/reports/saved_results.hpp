@@ -9,6 +9,8 @@
 
 #include "result_set.hpp"
 
+namespace matrix_bench {
+
 struct SavedRun {
     std::string file;  // as the user named it
     RunContext context;
@@ -36,3 +38,5 @@ SavedRun load_saved_results(const std::filesystem::path& file);
 // other take part; notes list the cases without a match, any difference in
 // machine, compiler or flags, and the files of runs that did not finish.
 ResultSet combine_saved_runs(const std::vector<SavedRun>& runs);
+
+}  // namespace matrix_bench

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+namespace matrix_bench {
+
 namespace {
 
 // A median of 0 ms (a timer too coarse for the case) has no speed to set
@@ -112,3 +114,5 @@ const char* relation_name(Relation relation) {
     }
     return "";
 }
+
+}  // namespace matrix_bench

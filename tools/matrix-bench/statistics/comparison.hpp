@@ -11,6 +11,8 @@
 #include "statistics.hpp"
 #include "suite_run.hpp"
 
+namespace matrix_bench {
+
 inline constexpr double significance_level = 0.05;
 
 // How a build's kernel times relate to the baseline's in one case.
@@ -58,3 +60,5 @@ Comparison compare_builds(const std::vector<std::string>& builds,
                           const std::vector<CaseResult>& results);
 
 const char* relation_name(Relation relation);
+
+}  // namespace matrix_bench

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+namespace matrix_bench {
+
 namespace {
 
 double median_of(std::vector<double> values) {
@@ -32,3 +34,5 @@ Spread judge_spread(std::span<const double> times) {
         spread.judged && spread.median_absolute_deviation > noisy_spread_fraction * spread.median;
     return spread;
 }
+
+}  // namespace matrix_bench

@@ -8,6 +8,8 @@
 
 #include <span>
 
+namespace matrix_bench {
+
 constexpr int fewest_runs_judged = 3;
 constexpr double noisy_spread_fraction = 0.05;
 
@@ -19,3 +21,5 @@ struct Spread {
 };
 
 Spread judge_spread(std::span<const double> times);
+
+}  // namespace matrix_bench

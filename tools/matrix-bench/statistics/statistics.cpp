@@ -7,6 +7,8 @@
 #include <numeric>
 #include <stdexcept>
 
+namespace matrix_bench {
+
 namespace {
 
 // Largest combined sample whose rank-sum distribution is enumerated exactly.
@@ -142,3 +144,5 @@ bool can_reach_significance(std::size_t first_size, std::size_t second_size, dou
     if (first_size == 0 || second_size == 0) return false;
     return smallest_possible_p_value(first_size, second_size) < alpha;
 }
+
+}  // namespace matrix_bench

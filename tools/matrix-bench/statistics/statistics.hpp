@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+namespace matrix_bench {
+
 double median(std::vector<double> values);
 
 // [lower, upper] holds the population median with probability `coverage`.
@@ -37,3 +39,5 @@ double smallest_possible_p_value(std::size_t first_size, std::size_t second_size
 
 // Whether samples of these sizes can ever be significant at `alpha`.
 bool can_reach_significance(std::size_t first_size, std::size_t second_size, double alpha = 0.05);
+
+}  // namespace matrix_bench

@@ -4,6 +4,8 @@
 #include <limits>
 #include <random>
 
+namespace matrix_bench {
+
 namespace {
 
 // std::mt19937_64's sequence is fixed by the standard; the distributions of
@@ -79,3 +81,5 @@ void generate_inputs(Program program, std::int32_t n, InputKind kind, std::uint6
         write_matrix((directory / name).c_str(), n, values);
     }
 }
+
+}  // namespace matrix_bench

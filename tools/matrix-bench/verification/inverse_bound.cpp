@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace matrix_bench {
+
 namespace {
 
 constexpr double unit_roundoff = 0x1p-24;  // of single precision
@@ -89,3 +91,5 @@ void expect_inverse_row(const DoubleInverse& x, std::int64_t i, RowExpectation& 
         if (!(bound <= float_max / 2)) bound = INFINITY;  // also a NaN from 0·∞
     }
 }
+
+}  // namespace matrix_bench

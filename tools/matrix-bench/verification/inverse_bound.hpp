@@ -9,6 +9,8 @@
 
 #include "row_expectation.hpp"
 
+namespace matrix_bench {
+
 // c in the bound c·n·u·(|X||A||X|)(i, j). Correct single-precision
 // inversions measured on generated inputs (the exact loops; g++ and clang++
 // builds with fused multiply-adds or -ffast-math; n = 1 to 512) use at most
@@ -34,3 +36,5 @@ std::optional<DoubleInverse> invert_in_double(std::int32_t n, std::span<const fl
 // exceeds the float range.
 void expect_inverse_row(const DoubleInverse& x, std::int64_t i, RowExpectation& row,
                         double constant = inverse_bound_constant);
+
+}  // namespace matrix_bench

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace matrix_bench {
+
 namespace {
 
 constexpr double unit_roundoff = 0x1p-24;  // of single precision
@@ -35,3 +37,5 @@ void expect_product_row(std::int32_t n, std::span<const float> a, std::span<cons
     for (double& bound : magnitude)
         bound = bound > float_max / 2 ? INFINITY : gamma * bound + underflow_slack;
 }
+
+}  // namespace matrix_bench

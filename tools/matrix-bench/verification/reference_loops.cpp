@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace matrix_bench {
+
 namespace {
 
 constexpr float singular_threshold = 1e-12f;  // the float nearest 1e-12
@@ -82,3 +84,5 @@ std::optional<MatrixValues> reference_inverse(std::int32_t n, std::span<const fl
         std::copy_n(row(r) + size, size, inverse.data() + r * size);
     return inverse;
 }
+
+}  // namespace matrix_bench

@@ -9,6 +9,8 @@
 
 #include "matrix_file.hpp"
 
+namespace matrix_bench {
+
 // a + b, element by element.
 MatrixValues reference_sum(std::span<const float> a, std::span<const float> b);
 
@@ -20,3 +22,5 @@ MatrixValues reference_product(std::int32_t n, std::span<const float> a, std::sp
 // with partial pivoting; nothing when a pivot's magnitude is at most the
 // float nearest 1e-12 (the input is singular).
 std::optional<MatrixValues> reference_inverse(std::int32_t n, std::span<const float> a);
+
+}  // namespace matrix_bench

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace matrix_bench {
+
 // For each element of the row: the value computed in double precision, and
 // how far from it a correct single-precision result may lie. A non-finite
 // expected value must be met in kind (NaN by NaN, an infinity by the same
@@ -11,3 +13,5 @@ struct RowExpectation {
     std::vector<double> expected;
     std::vector<double> bound;
 };
+
+}  // namespace matrix_bench

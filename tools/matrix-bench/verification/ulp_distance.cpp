@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 
+namespace matrix_bench {
+
 namespace {
 
 // Floats in order as integers: the magnitude's bits, negated for a negative
@@ -27,3 +29,5 @@ std::uint64_t ulp_distance(float a, float b) {
     const std::int64_t difference = ordered_position(a) - ordered_position(b);
     return static_cast<std::uint64_t>(difference < 0 ? -difference : difference);
 }
+
+}  // namespace matrix_bench

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace matrix_bench {
+
 // The distance reported between a NaN and a number, or between an infinity
 // and anything else: larger than any distance between two finite floats.
 inline constexpr std::uint64_t infinite_ulp_difference = std::numeric_limits<std::uint64_t>::max();
@@ -18,3 +20,5 @@ bool same_result(float a, float b);
 // non-NaN, or an infinity against a different value, gives
 // infinite_ulp_difference.
 std::uint64_t ulp_distance(float a, float b);
+
+}  // namespace matrix_bench

@@ -16,6 +16,8 @@
 #include "reference_loops.hpp"
 #include "ulp_distance.hpp"
 
+namespace matrix_bench {
+
 namespace {
 
 using Outcome = Verdict::Outcome;
@@ -282,3 +284,5 @@ std::string describe_verdict(const Verdict& verdict) {
     if (!verdict.detail.empty()) text += ": " + verdict.detail;
     return text;
 }
+
+}  // namespace matrix_bench

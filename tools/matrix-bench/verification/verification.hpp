@@ -12,6 +12,8 @@
 #include "matrix_file.hpp"
 #include "programs.hpp"
 
+namespace matrix_bench {
+
 struct Verdict {
     // exact: every element has the bits of the strict single-precision loops
     // (two NaNs count as equal); within_bound: some elements differ, all are
@@ -61,3 +63,5 @@ Verdict verify_result(Program program, const std::filesystem::path& directory);
 // "within bound: 1 element differs, largest difference 1 ulp (largest error
 // 1.19e-07, bound 3.05e-05)".
 std::string describe_verdict(const Verdict& verdict);
+
+}  // namespace matrix_bench
