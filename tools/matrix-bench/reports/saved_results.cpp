@@ -96,12 +96,48 @@ BuildProvenance build_from(const json& entry) {
     return build;
 }
 
-std::string file_label(const std::string& file) {
-    const fs::path path(file);
-    if (path.filename() == "results.json" && !path.parent_path().filename().empty())
-        return path.parent_path().filename().string();
-    return path.filename().string();
+}  // namespace
+
+std::vector<std::string> file_labels(const std::vector<std::string>& files) {
+    // Each file's path components, without a last "results.json".
+    std::vector<std::vector<std::string>> components;
+    for (const std::string& file : files) {
+        std::vector<std::string> parts;
+        for (const fs::path& part : fs::path(file).lexically_normal())
+            if (!part.empty() && part != "/") parts.push_back(part.string());
+        if (parts.size() > 1 && parts.back() == "results.json") parts.pop_back();
+        components.push_back(parts);
+    }
+    const auto last = [&](std::size_t file, std::size_t count) {
+        const std::vector<std::string>& parts = components[file];
+        std::string label;
+        for (std::size_t i = parts.size() - std::min(count, parts.size()); i < parts.size(); ++i)
+            label += (label.empty() ? "" : "/") + parts[i];
+        return label;
+    };
+    // Lengthen the labels that clash until none does or they cannot grow.
+    std::vector<std::size_t> count(files.size(), 1);
+    std::vector<std::string> labels(files.size());
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (std::size_t f = 0; f < files.size(); ++f) labels[f] = last(f, count[f]);
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            const bool clashes = std::count(labels.begin(), labels.end(), labels[f]) > 1;
+            if (clashes && count[f] < components[f].size()) {
+                ++count[f];
+                grown = true;
+            }
+        }
+    }
+    // The same path twice.
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const auto copies = std::count(labels.begin(), labels.begin() + f, labels[f]);
+        if (copies > 0) labels[f] += "#" + std::to_string(copies + 1);
+    }
+    return labels;
 }
+
+namespace {
 
 std::string machine_text(const MachineDescription& machine) {
     return fmt::format("{}, {} logical CPUs, {:.1f} GiB, {}", machine.cpu, machine.logical_cpus,
@@ -202,13 +238,9 @@ ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
     combined.context = runs.front().context;
 
     // Labels for the files, unique; build names, prefixed where they clash.
-    std::vector<std::string> labels;
-    for (const SavedRun& run : runs) {
-        std::string label = file_label(run.file);
-        if (std::find(labels.begin(), labels.end(), label) != labels.end()) label = run.file;
-        while (std::find(labels.begin(), labels.end(), label) != labels.end()) label += "'";
-        labels.push_back(label);
-    }
+    std::vector<std::string> files;
+    for (const SavedRun& run : runs) files.push_back(run.file);
+    const std::vector<std::string> labels = file_labels(files);
     std::map<std::string, int> name_count;
     for (const SavedRun& run : runs)
         for (const BuildProvenance& build : run.builds) ++name_count[build.name];

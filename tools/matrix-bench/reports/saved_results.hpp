@@ -32,6 +32,13 @@ struct SavedResultsError : std::runtime_error {
 SavedRun parse_saved_results(const std::string& text, const std::string& file);
 SavedRun load_saved_results(const std::filesystem::path& file);
 
+// How the files are named in notes and in the names of clashing builds
+// ("LABEL:BUILD"): the fewest last components of each path, without a last
+// "results.json", that no other file's label shares. "results/results.json"
+// and "y/results/results.json" give "results" and "y/results"; "a.json" and
+// "b.json" give themselves. A path given twice gets "#2", "#3" after it.
+std::vector<std::string> file_labels(const std::vector<std::string>& files);
+
 // The baseline is the first file's first build. Builds keep their names
 // where those are unique across the files, and are prefixed with their
 // file's label where not. Only cases in the baseline file and at least one
