@@ -10,8 +10,10 @@ namespace matrix_bench {
 namespace fs = std::filesystem;
 
 std::string default_build_name(const fs::path& directory) {
+    // Absolute, so that "." and ".." have names; links are not followed, so
+    // that a link is named as the user wrote it.
     std::error_code error;
-    fs::path path = fs::weakly_canonical(directory, error);
+    fs::path path = fs::absolute(directory, error).lexically_normal();
     if (error) path = directory.lexically_normal();
     if (path.filename().empty()) path = path.parent_path();  // a trailing '/'
     if (path.filename() == "bin" && !path.parent_path().filename().empty())

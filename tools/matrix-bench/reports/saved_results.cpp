@@ -130,11 +130,12 @@ std::vector<std::string> file_labels(const std::vector<std::string>& files) {
         }
     }
     // The same path twice.
+    std::vector<std::string> unique = labels;
     for (std::size_t f = 0; f < files.size(); ++f) {
         const auto copies = std::count(labels.begin(), labels.begin() + f, labels[f]);
-        if (copies > 0) labels[f] += "#" + std::to_string(copies + 1);
+        if (copies > 0) unique[f] += "#" + std::to_string(copies + 1);
     }
-    return labels;
+    return unique;
 }
 
 namespace {
