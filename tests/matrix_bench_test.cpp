@@ -10,6 +10,7 @@
 #include "input_generation.hpp"
 #include "matrix_file.hpp"
 #include "suite_run.hpp"
+#include "system_state.hpp"
 #include "test_support.hpp"
 #include "verification.hpp"
 
@@ -260,6 +261,8 @@ TEST(MatrixBenchCommand, RunMeasuresVerifiesAndReports) {
         EXPECT_EQ(entry["verification"]["outcome"], "exact");
     }
     EXPECT_FALSE(results["machine"]["cpu"].get<std::string>().empty());
+    EXPECT_EQ(results["machine"]["host_name"], host_name());
+    EXPECT_EQ(results["machine"]["cpu_model"], cpu_model());
     EXPECT_TRUE(fs::exists(dir / "out" / "results.csv"));
     EXPECT_TRUE(fs::exists(dir / "out" / "results.md"));
 }
