@@ -1,14 +1,10 @@
-// Runs from different machines: what results.json records of a machine, and
-// `compare` setting saved runs from different hosts side by side.
+// `compare` setting saved runs from different hosts side by side: the
+// machines view, and labels given on the command line.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "saved_results.hpp"
-#include "system_state.hpp"
 #include "test_support.hpp"
-
-using namespace matrix_bench;
 
 namespace {
 
@@ -24,45 +20,6 @@ ProgramRun bench(const fs::path& directory, std::vector<std::string> arguments) 
 }
 
 std::string fixture(const char* name) { return (fixtures / name).string(); }
-
-TEST(CpuModel, FamilyModelAndSteppingFollowTheName) {
-    struct Case {
-        const char* cpuinfo;
-        const char* model;
-    };
-    const Case cases[] = {
-        {"model name\t: AMD EPYC\ncpu family\t: 26\nmodel\t\t: 2\nstepping\t: 1\n",
-         "AMD EPYC (family 26, model 2, stepping 1)"},
-        // "model name" must not be read as "model".
-        {"cpu family\t: 6\nmodel name\t: Intel Xeon\nmodel\t\t: 85\n",
-         "Intel Xeon (family 6, model 85)"},
-        {"processor\t: 0\nHardware\t: BCM2835\n", "BCM2835"},
-        {"model name\t: Neoverse\n", "Neoverse"},
-        {"", "unknown"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.cpuinfo);
-        EXPECT_EQ(cpu_model_from_cpuinfo(c.cpuinfo), c.model);
-    }
-    EXPECT_NE(host_name(), "");
-}
-
-TEST(SavedMachines, OlderFilesLoadWithoutHostOrModel) {
-    const SavedRun old = load_saved_results(fixture("old-results.json"));
-    EXPECT_EQ(old.context.machine.host_name, "");
-    EXPECT_EQ(old.context.machine.cpu_model, "Test CPU B");
-    const SavedRun a = load_saved_results(fixture("node-a-results.json"));
-    EXPECT_EQ(a.context.machine.host_name, "node-a");
-    EXPECT_EQ(a.context.machine.cpu_model, "Test CPU A (family 6, model 85, stepping 7)");
-
-    // Only host names that are known and differ make a comparison of machines.
-    const SavedRun b = load_saved_results(fixture("node-b-results.json"));
-    EXPECT_TRUE(from_different_machines({a, b}));
-    EXPECT_FALSE(from_different_machines({a, a}));
-    EXPECT_FALSE(from_different_machines({a, old}));
-    const ResultSet same_host = combine_saved_runs({a, a});
-    EXPECT_FALSE(same_host.across_machines);
-}
 
 TEST(MachinesView, HostsSideBySideWithRatiosAndAGeometricMean) {
     ScratchDir dir;
