@@ -167,7 +167,8 @@ std::string comparison_markdown(const Comparison& comparison) {
     return text + notes;
 }
 
-std::string results_markdown(const ResultSet& results, const Comparison& comparison) {
+std::string results_markdown(const ReportInput& input) {
+    const ResultSet& results = input.results;
     const MachineDescription& machine = results.context.machine;
     std::string text =
         results.complete ? "# matrix-bench results\n\n" : "# matrix-bench results (incomplete)\n\n";
@@ -196,9 +197,9 @@ std::string results_markdown(const ResultSet& results, const Comparison& compari
         for (const std::string& note : results.notes) text += "- " + note + "\n";
     }
     if (results.across_machines)
-        text += "\n## Machines side by side\n\n" + machines_markdown(comparison) +
+        text += "\n## Machines side by side\n\n" + machines_markdown(input.comparison) +
                 "\n## Each machine's cases\n";
-    return text + "\n" + comparison_markdown(comparison);
+    return text + "\n" + comparison_markdown(input.comparison);
 }
 
 }  // namespace matrix_bench

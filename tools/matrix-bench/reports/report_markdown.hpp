@@ -5,7 +5,7 @@
 #include <string>
 
 #include "comparison.hpp"
-#include "result_set.hpp"
+#include "report_input.hpp"
 
 namespace matrix_bench {
 
@@ -23,6 +23,6 @@ std::string relation_text(const BuildFigures& figures);
 std::string comparison_markdown(const Comparison& comparison);
 
 // results.md: heading, machine, builds, notes, then the table.
-std::string results_markdown(const ResultSet& results, const Comparison& comparison);
+std::string results_markdown(const ReportInput& input);
 
 }  // namespace matrix_bench
