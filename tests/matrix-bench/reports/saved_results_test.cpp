@@ -1,9 +1,70 @@
-// Saved results combined for `compare`: which differences its notes show.
+// Saved results read back and combined for `compare`: what they tell of the
+// machine they came from, the failure kind where the file records one, and
+// which differences the notes show.
 #include "saved_results.hpp"
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 using namespace matrix_bench;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path fixtures = fs::path(TEST_SOURCE_DIR) / "fixtures" / "compare";
+
+std::string fixture(const char* name) { return (fixtures / name).string(); }
+
+TEST(SavedMachines, OlderFilesLoadWithoutHostOrModel) {
+    const SavedRun old = load_saved_results(fixture("old-results.json"));
+    EXPECT_EQ(old.context.machine.host_name, "");
+    EXPECT_EQ(old.context.machine.cpu_model, "Test CPU B");
+    const SavedRun a = load_saved_results(fixture("node-a-results.json"));
+    EXPECT_EQ(a.context.machine.host_name, "node-a");
+    EXPECT_EQ(a.context.machine.cpu_model, "Test CPU A (family 6, model 85, stepping 7)");
+
+    // Only host names that are known and differ make a comparison of machines.
+    const SavedRun b = load_saved_results(fixture("node-b-results.json"));
+    EXPECT_TRUE(from_different_machines({a, b}));
+    EXPECT_FALSE(from_different_machines({a, a}));
+    EXPECT_FALSE(from_different_machines({a, old}));
+    const ResultSet same_host = combine_saved_runs({a, a});
+    EXPECT_FALSE(same_host.across_machines);
+}
+
+TEST(SavedResults, FailureKindReadBackOrLeftUnknown) {
+    const struct {
+        const char* what;
+        nlohmann::json entry;  // the result's keys beyond program and n
+        FailureKind kind;
+    } cases[] = {
+        {"recorded",
+         {{"failure", "exit status 1"}, {"failure_kind", "exit_status"}},
+         FailureKind::exit_status},
+        {"older file, failed", {{"failure", "exit status 1"}}, FailureKind::unknown},
+        {"older file, succeeded", {{"failure", ""}}, FailureKind::none},
+        {"succeeded", {{"failure", ""}, {"failure_kind", nullptr}}, FailureKind::none},
+        {"a kind this version does not know",
+         {{"failure", "melted"}, {"failure_kind", "melted"}},
+         FailureKind::unknown},
+        {"none beside a failure",
+         {{"failure", "exit status 1"}, {"failure_kind", "none"}},
+         FailureKind::unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json entry = c.entry;
+        entry["program"] = "dense-product";
+        entry["n"] = 8;
+        const nlohmann::json document = {{"results", {entry}}};
+        const SavedRun saved = parse_saved_results(document.dump(), "results.json");
+        ASSERT_EQ(saved.results.size(), 1u);
+        EXPECT_EQ(saved.results[0].failure_kind, c.kind);
+        EXPECT_EQ(saved.results[0].failure, c.entry["failure"].get<std::string>());
+    }
+}
 
 TEST(CompareNotes, AnUnknownCompilerIsNoDifference) {
     const auto saved = [](const std::string& file, const std::string& compiler) {
@@ -48,3 +109,5 @@ TEST(CompareLabels, TheFewestLastComponentsThatTellTheFilesApart) {
         EXPECT_EQ(file_labels(c.files), c.labels);
     }
 }
+
+}  // namespace

@@ -46,6 +46,14 @@ Verdict::Outcome outcome_named(const std::string& name, std::string& detail) {
     return Verdict::Outcome::unchecked;
 }
 
+// Files written before the kind was recorded, or by a later version with a
+// kind this one does not know, give `unknown` for a failure.
+FailureKind failure_kind_from(const json& entry, const std::string& failure) {
+    const auto kind = failure_kind_named(text_or(entry, "failure_kind", ""));
+    if (kind && (*kind != FailureKind::none || failure.empty())) return *kind;
+    return failure.empty() ? FailureKind::none : FailureKind::unknown;
+}
+
 CaseResult result_from(const json& entry, const std::string& default_build) {
     if (!entry.is_object()) throw SavedResultsError("a result is not an object");
     CaseResult result;
@@ -64,6 +72,7 @@ CaseResult result_from(const json& entry, const std::string& default_build) {
         result.wall_ms.resize(result.kernel_ms.size(), 0.0);
     result.peak_resident_kib = static_cast<long>(number_or(entry, "peak_resident_mib", 0) * 1024);
     result.failure = text_or(entry, "failure", "");
+    result.failure_kind = failure_kind_from(entry, result.failure);
     const json verification = entry.value("verification", json::object());
     if (verification.is_object()) {
         Verdict& verdict = result.verdict;
@@ -96,54 +105,6 @@ BuildProvenance build_from(const json& entry) {
     return build;
 }
 
-}  // namespace
-
-std::vector<std::string> file_labels(const std::vector<std::string>& files) {
-    // Each file's path components, without a last "results.json".
-    std::vector<std::vector<std::string>> components;
-    for (const std::string& file : files) {
-        std::vector<std::string> parts;
-        for (const fs::path& part : fs::path(file).lexically_normal())
-            if (!part.empty() && part != "/") parts.push_back(part.string());
-        if (parts.size() > 1 && parts.back() == "results.json") parts.pop_back();
-        components.push_back(parts);
-    }
-    const auto last = [&](std::size_t file, std::size_t count) {
-        const std::vector<std::string>& parts = components[file];
-        std::string label;
-        for (std::size_t i = parts.size() - std::min(count, parts.size()); i < parts.size(); ++i)
-            label += (label.empty() ? "" : "/") + parts[i];
-        return label;
-    };
-    // Lengthen the labels that clash until none does or they cannot grow.
-    std::vector<std::size_t> count(files.size(), 1);
-    std::vector<std::string> labels(files.size());
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (std::size_t f = 0; f < files.size(); ++f) labels[f] = last(f, count[f]);
-        for (std::size_t f = 0; f < files.size(); ++f) {
-            const bool clashes = std::count(labels.begin(), labels.end(), labels[f]) > 1;
-            if (clashes && count[f] < components[f].size()) {
-                ++count[f];
-                grown = true;
-            }
-        }
-    }
-    // The same path twice.
-    std::vector<std::string> unique = labels;
-    for (std::size_t f = 0; f < files.size(); ++f) {
-        const auto copies = std::count(labels.begin(), labels.begin() + f, labels[f]);
-        if (copies > 0) unique[f] += "#" + std::to_string(copies + 1);
-    }
-    return unique;
-}
-
-namespace {
-
-std::string machine_text(const MachineDescription& machine) {
-    return fmt::format("{}, {} logical CPUs, {:.1f} GiB, {}", machine.cpu, machine.logical_cpus,
-                       machine.memory_gib, machine.operating_system);
-}
 
 std::string case_name(const std::pair<Program, std::int32_t>& key) {
     return fmt::format("{} n={}", program_name(key.first), key.second);
@@ -156,7 +117,9 @@ std::string joined(const std::vector<std::string>& items) {
 }
 
 // A note when `describe` gives different texts for the builds. What is not
-// known is no difference: only known texts are set side by side.
+// known is no difference: only known texts are set side by side. A
+// machine's text names its host already: no owner before it when the owner
+// is the host.
 void note_difference(const std::vector<std::pair<std::string, std::string>>& described,
                      const std::string& what, std::vector<std::string>& notes) {
     const auto known = [](const std::string& text) { return !text.empty() && text != unknown_text; };
@@ -166,7 +129,9 @@ void note_difference(const std::vector<std::pair<std::string, std::string>>& des
     if (distinct.size() < 2) return;
     std::string parts;
     for (const auto& [owner, text] : described)
-        if (known(text)) parts += (parts.empty() ? "" : "; ") + owner + ": " + text;
+        if (known(text))
+            parts += (parts.empty() ? "" : "; ") +
+                     (text.rfind(owner + ": ", 0) == 0 ? text : owner + ": " + text);
     notes.push_back(what + " differ: " + parts);
 }
 
@@ -187,7 +152,10 @@ SavedRun parse_saved_results(const std::string& text, const std::string& file) {
         run.file = file;
         const json machine = document.value("machine", json::object());
         if (machine.is_object()) {
+            run.context.machine.host_name = text_or(machine, "host_name", "");
             run.context.machine.cpu = text_or(machine, "cpu", "unknown");
+            run.context.machine.cpu_model =
+                text_or(machine, "cpu_model", run.context.machine.cpu);
             run.context.machine.logical_cpus =
                 static_cast<unsigned>(number_or(machine, "logical_cpus", 0));
             run.context.machine.memory_gib = number_or(machine, "memory_gib", 0);
@@ -236,21 +204,94 @@ SavedRun load_saved_results(const fs::path& file) {
     return parse_saved_results(text.str(), file.string());
 }
 
+SavedRun load_named_saved_results(const std::string& argument) {
+    const auto equals = argument.find('=');
+    std::error_code error;
+    if (equals == std::string::npos || equals == 0 || fs::exists(argument, error))
+        return load_saved_results(argument);
+    SavedRun run = load_saved_results(argument.substr(equals + 1));
+    run.label = argument.substr(0, equals);
+    return run;
+}
+
+bool from_different_machines(const std::vector<SavedRun>& runs) {
+    std::set<std::string> hosts;
+    for (const SavedRun& run : runs)
+        if (!run.context.machine.host_name.empty()) hosts.insert(run.context.machine.host_name);
+    return hosts.size() > 1;
+}
+
+std::vector<std::string> file_labels(const std::vector<std::string>& files) {
+    // Each file's path components, without a last "results.json".
+    std::vector<std::vector<std::string>> components;
+    for (const std::string& file : files) {
+        std::vector<std::string> parts;
+        for (const fs::path& part : fs::path(file).lexically_normal())
+            if (!part.empty() && part != "/") parts.push_back(part.string());
+        if (parts.size() > 1 && parts.back() == "results.json") parts.pop_back();
+        components.push_back(parts);
+    }
+    const auto last = [&](std::size_t file, std::size_t count) {
+        const std::vector<std::string>& parts = components[file];
+        std::string label;
+        for (std::size_t i = parts.size() - std::min(count, parts.size()); i < parts.size(); ++i)
+            label += (label.empty() ? "" : "/") + parts[i];
+        return label;
+    };
+    // Lengthen the labels that clash until none does or they cannot grow.
+    std::vector<std::size_t> count(files.size(), 1);
+    std::vector<std::string> labels(files.size());
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (std::size_t f = 0; f < files.size(); ++f) labels[f] = last(f, count[f]);
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            const bool clashes = std::count(labels.begin(), labels.end(), labels[f]) > 1;
+            if (clashes && count[f] < components[f].size()) {
+                ++count[f];
+                grown = true;
+            }
+        }
+    }
+    // The same path twice.
+    std::vector<std::string> unique = labels;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const auto copies = std::count(labels.begin(), labels.begin() + f, labels[f]);
+        if (copies > 0) unique[f] += "#" + std::to_string(copies + 1);
+    }
+    return unique;
+}
+
 ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
     ResultSet combined;
     if (runs.empty()) return combined;
     combined.context = runs.front().context;
+    combined.across_machines = from_different_machines(runs);
 
     // Labels for the files, unique; build names, prefixed where they clash.
     std::vector<std::string> files;
     for (const SavedRun& run : runs) files.push_back(run.file);
-    const std::vector<std::string> labels = file_labels(files);
+    const std::vector<std::string> path_labels = file_labels(files);
+    std::vector<std::string> labels;
+    for (std::size_t f = 0; f < runs.size(); ++f) {
+        const SavedRun& run = runs[f];
+        const std::string& host = run.context.machine.host_name;
+        std::string label = !run.label.empty()                        ? run.label
+                            : combined.across_machines && !host.empty() ? host
+                                                                        : path_labels[f];
+        if (std::find(labels.begin(), labels.end(), label) != labels.end())
+            label += ":" + path_labels[f];
+        // Only names given on the command line can still clash.
+        while (std::find(labels.begin(), labels.end(), label) != labels.end()) label += "'";
+        labels.push_back(label);
+    }
     std::map<std::string, int> name_count;
     for (const SavedRun& run : runs)
         for (const BuildProvenance& build : run.builds) ++name_count[build.name];
     const bool clash = std::any_of(name_count.begin(), name_count.end(),
                                    [](const auto& entry) { return entry.second > 1; });
     const auto combined_name = [&](std::size_t file, const std::string& build) {
+        if (combined.across_machines)
+            return runs[file].builds.size() == 1 ? labels[file] : labels[file] + ":" + build;
         return clash ? labels[file] + ":" + build : build;
     };
 

@@ -12,7 +12,8 @@
 namespace matrix_bench {
 
 struct SavedRun {
-    std::string file;  // as the user named it
+    std::string file;   // as the user named it
+    std::string label;  // NAME from NAME=FILE on the command line; empty when none
     RunContext context;
     std::vector<BuildProvenance> builds;
     std::vector<CaseResult> results;
@@ -32,16 +33,29 @@ struct SavedResultsError : std::runtime_error {
 SavedRun parse_saved_results(const std::string& text, const std::string& file);
 SavedRun load_saved_results(const std::filesystem::path& file);
 
-// How the files are named in notes and in the names of clashing builds
-// ("LABEL:BUILD"): the fewest last components of each path, without a last
-// "results.json", that no other file's label shares. "results/results.json"
-// and "y/results/results.json" give "results" and "y/results"; "a.json" and
-// "b.json" give themselves. A path given twice gets "#2", "#3" after it.
+// A command-line argument naming a saved file: FILE, or NAME=FILE. An
+// argument that names an existing file is that file, even with a "=" in it.
+SavedRun load_named_saved_results(const std::string& argument);
+
+// True when at least two of the runs name different hosts (runs saved
+// before host names were recorded name none).
+bool from_different_machines(const std::vector<SavedRun>& runs);
+
+// How the files are named where nothing else names them: the fewest last
+// components of each path, without a last "results.json", that no other
+// file's label shares. "results/results.json" and "y/results/results.json"
+// give "results" and "y/results"; "a.json" and "b.json" give themselves. A
+// path given twice gets "#2", "#3" after it.
 std::vector<std::string> file_labels(const std::vector<std::string>& files);
 
-// The baseline is the first file's first build. Builds keep their names
-// where those are unique across the files, and are prefixed with their
-// file's label where not. Only cases in the baseline file and at least one
+// The baseline is the first file's first build. A file's label is its NAME
+// from the command line, else, when the runs come from different machines,
+// its host name, else its `file_labels` label (with it after a host name
+// that two files share). From different machines each
+// file's build is named after its label (LABEL:BUILD for files with several
+// builds), and the result set is marked `across_machines`. Otherwise builds
+// keep their names where those are unique across the files, and are
+// prefixed with their file's label where not. Only cases in the baseline file and at least one
 // other take part; notes list the cases without a match, any difference in
 // machine, compiler or flags, and the files of runs that did not finish.
 ResultSet combine_saved_runs(const std::vector<SavedRun>& runs);
