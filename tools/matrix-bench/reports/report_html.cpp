@@ -61,16 +61,14 @@ Html header_section(const ResultSet& results, const Comparison& comparison) {
     std::vector<Html> facts{
         fact("What", text(what_was_run(results, comparison))),
         fact("When", text(results.context.date)),
-        fact("Machine", text(fmt::format("{}, {} logical CPUs, {:.1f} GiB, {}", machine.cpu,
-                                         machine.logical_cpus, machine.memory_gib,
-                                         machine.operating_system)))};
+        fact("Machine", text(machine_text(machine)))};
     if (results.system_before)
         facts.push_back(fact("System before", text(system_text(*results.system_before))));
     if (results.system_after)
         facts.push_back(fact("System after", text(system_text(*results.system_after))));
     for (const ResultSource& source : results.sources)
-        facts.push_back(fact("From " + source.file,
-                             text(source.context.machine.cpu + ", measured " + source.context.date)));
+        facts.push_back(fact("From " + source.file, text(machine_text(source.context.machine) +
+                                                         ", measured " + source.context.date)));
     facts.push_back(fact("Status", results.complete
                                        ? element("span", {{"class", "good"}}, "complete")
                                        : element("span", {{"class", "status-incomplete"}},

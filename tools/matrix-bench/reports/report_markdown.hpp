@@ -28,6 +28,9 @@ struct ComparisonTable {
 
 ComparisonTable comparison_table(const Comparison& comparison);
 
+// The cell against the baseline: "baseline", "1.234×", "~", "n/a" or "-".
+std::string relation_text(const BuildFigures& figures);
+
 // The table with a row per build and case, a geometric-mean row per build
 // when there are several, and the footnotes that its cells need.
 std::string comparison_markdown(const Comparison& comparison);
