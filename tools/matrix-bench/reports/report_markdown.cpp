@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "internal_check.hpp"
 #include "interrupts.hpp"
 #include "machines_markdown.hpp"
 #include "markdown_table.hpp"
@@ -106,8 +107,9 @@ std::string comparison_markdown(const Comparison& comparison) {
                 row.push_back(figures.throughput ? fmt::format("{:.3g} {}", *figures.throughput,
                                                                throughput_unit(result.program))
                                                  : "-");
-                row.push_back(fmt::format("{:.4g}", *figures.wall_median));
-                short_interval |= !figures.kernel_interval->reaches_level;
+                // Every figure of the runs comes with the kernel median.
+                row.push_back(fmt::format("{:.4g}", checked(figures.wall_median)));
+                short_interval |= !checked(figures.kernel_interval).reaches_level;
             } else {
                 row.insert(row.end(), 4, "-");
             }
@@ -180,8 +182,7 @@ std::string results_markdown(const ReportInput& input) {
                                   signal_name(results.interrupted_by), finished)
                     : fmt::format("- Incomplete: {} so far, the run has not ended\n", finished);
     }
-    text += fmt::format("- Machine: {}\n- Date: {}\n", machine_text(machine),
-                        results.context.date);
+    text += fmt::format("- Machine: {}\n- Date: {}\n", machine_text(machine), results.context.date);
     if (results.system_before)
         text += "- System before the run: " + system_text(*results.system_before) + "\n";
     if (results.system_after)
