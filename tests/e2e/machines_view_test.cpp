@@ -46,6 +46,14 @@ TEST(MachinesView, HostsSideBySideWithRatiosAndAGeometricMean) {
     EXPECT_NE(markdown.find("## Machines side by side\n\n" + table), std::string::npos)
         << markdown;
     EXPECT_NE(markdown.find("| dense-product  | 64  | node-b "), std::string::npos) << markdown;
+    const std::string page = read_file(dir / "out" / "report.html");
+    const auto machines = page.find("<section id=\"machines\"><h2>Machines side by side</h2>");
+    ASSERT_NE(machines, std::string::npos) << page;
+    EXPECT_LT(machines, page.find("<section id=\"results\">"));
+    for (const char* cell : {"<th>node-a</th><th>node-b</th>",
+                             "<td class=\"number\">5.025 ±3.0 % (2.040×)</td>",
+                             "✘</span> FAILED</td>"})
+        EXPECT_NE(page.find(cell, machines), std::string::npos) << cell;
     const auto saved = nlohmann::json::parse(read_file(dir / "out" / "results.json"));
     EXPECT_EQ(saved["builds"][0]["name"], "node-a");
     EXPECT_EQ(saved["builds"][1]["name"], "node-b");
