@@ -30,11 +30,12 @@ commands=$(awk '/<!-- compare-two-compilers/ { marked = 1; next }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The checkout: the sources' top-level entries linked in, no build trees of
-# theirs; build/ is the given tree.
+# The checkout: the sources' top-level entries linked in, but not what runs
+# leave there (build trees, results), which the commands would write into;
+# build/ is the given tree.
 for entry in "$source_dir"/*; do
     name=$(basename "$entry")
-    case "$name" in build*) continue ;; esac
+    case "$name" in build* | results* | example) continue ;; esac
     ln -s "$entry" "$work/$name"
 done
 ln -s "$build_tree" "$work/build"
