@@ -64,6 +64,11 @@ CaseResult result_from(const json& entry, const std::string& default_build) {
         result.wall_ms.resize(result.kernel_ms.size(), 0.0);
     result.peak_resident_kib = static_cast<long>(number_or(entry, "peak_resident_mib", 0) * 1024);
     result.failure = text_or(entry, "failure", "");
+    // Results saved before a precision was asked for are judged by the default.
+    const double precision_percent = number_or(entry, "precision_percent", 1);
+    if (precision_percent > 0) result.precision = precision_percent / 100;
+    result.stopped_by =
+        stop_reason_named(text_or(entry, "stopped_by", "")).value_or(StopReason::none);
     const json verification = entry.value("verification", json::object());
     if (verification.is_object()) {
         Verdict& verdict = result.verdict;
