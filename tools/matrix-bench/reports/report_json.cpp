@@ -85,13 +85,17 @@ nlohmann::json system_state_json(const SystemState& state) {
 }  // namespace
 
 nlohmann::json machine_json(const MachineDescription& machine) {
-    return {{"cpu", machine.cpu},
+    return {{"host_name", machine.host_name},
+            {"cpu", machine.cpu},
+            {"cpu_model", machine.cpu_model},
             {"logical_cpus", machine.logical_cpus},
             {"memory_gib", machine.memory_gib},
             {"operating_system", machine.operating_system}};
 }
 
-nlohmann::json results_json(const ResultSet& results, const Comparison& comparison) {
+nlohmann::json results_document(const ReportInput& input) {
+    const ResultSet& results = input.results;
+    const Comparison& comparison = input.comparison;
     nlohmann::json document = {
         {"format_version", results_format_version},
         {"machine", machine_json(results.context.machine)},
@@ -143,6 +147,10 @@ nlohmann::json results_json(const ResultSet& results, const Comparison& comparis
     }
     document["geometric_means"] = means;
     return document;
+}
+
+std::string results_json(const ReportInput& input) {
+    return results_document(input).dump(2) + "\n";
 }
 
 }  // namespace matrix_bench

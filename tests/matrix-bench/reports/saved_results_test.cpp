@@ -1,0 +1,59 @@
+// Saved results read back and combined for `compare`: what they tell of the
+// machine they came from, and which differences the notes show.
+#include "saved_results.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace matrix_bench;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path fixtures = fs::path(TEST_SOURCE_DIR) / "fixtures" / "compare";
+
+std::string fixture(const char* name) { return (fixtures / name).string(); }
+
+TEST(SavedMachines, OlderFilesLoadWithoutHostOrModel) {
+    const SavedRun old = load_saved_results(fixture("old-results.json"));
+    EXPECT_EQ(old.context.machine.host_name, "");
+    EXPECT_EQ(old.context.machine.cpu_model, "Test CPU B");
+    const SavedRun a = load_saved_results(fixture("node-a-results.json"));
+    EXPECT_EQ(a.context.machine.host_name, "node-a");
+    EXPECT_EQ(a.context.machine.cpu_model, "Test CPU A (family 6, model 85, stepping 7)");
+
+    // Only host names that are known and differ make a comparison of machines.
+    const SavedRun b = load_saved_results(fixture("node-b-results.json"));
+    EXPECT_TRUE(from_different_machines({a, b}));
+    EXPECT_FALSE(from_different_machines({a, a}));
+    EXPECT_FALSE(from_different_machines({a, old}));
+    const ResultSet same_host = combine_saved_runs({a, a});
+    EXPECT_FALSE(same_host.across_machines);
+}
+
+TEST(CompareNotes, AnUnknownCompilerIsNoDifference) {
+    const auto saved = [](const std::string& file, const std::string& compiler) {
+        SavedRun run;
+        run.file = file;
+        run.builds.push_back({file, "/" + file, compiler, "-O2", {}});
+        return run;
+    };
+    const auto notes_of = [](const ResultSet& set) {
+        std::string text;
+        for (const std::string& note : set.notes) text += note + "\n";
+        return text;
+    };
+    const std::string unknown_one =
+        notes_of(combine_saved_runs({saved("a", "GCC: (Debian 12.2.0-14) 12.2.0"),
+                                     saved("b", "unknown")}));
+    EXPECT_EQ(unknown_one.find("Compilers differ"), std::string::npos) << unknown_one;
+    const std::string both_known =
+        notes_of(combine_saved_runs({saved("a", "GCC: (Debian 12.2.0-14) 12.2.0"),
+                                     saved("b", "Debian clang version 14.0.6"), saved("c", "unknown")}));
+    EXPECT_NE(both_known.find("Compilers differ: a: GCC: (Debian 12.2.0-14) 12.2.0; b: Debian "
+                              "clang version 14.0.6\n"),
+              std::string::npos)
+        << both_known;
+}
+
+}  // namespace
