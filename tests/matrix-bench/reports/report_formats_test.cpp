@@ -62,7 +62,7 @@ TEST(Comparison, SummariesOnlyFromCasesVerifiedOnBothSides) {
     EXPECT_EQ(comparison.means[0].cases, 1);
     EXPECT_NEAR(comparison.means[0].ratio, median(slow) / median(fast), 1e-12);
 
-    const auto files = plot_files(comparison);
+    const auto files = plot_files({ResultSet{}, comparison});
     // n, then value, low and high per build: the wrong baseline at 64 and the
     // unchecked other at 256 are missing, as are the ratios of 64 to 256.
     EXPECT_NE(files.at("throughput-dense-product.dat").find("\n64 - - - "), std::string::npos)
@@ -93,9 +93,9 @@ TEST(Comparison, GeometricMeanIsTildeWhenItsIntervalIncludesOne) {
     const std::string table = comparison_markdown(overlapping);
     EXPECT_NE(table.find("| ~ ("), std::string::npos) << table;
     EXPECT_EQ(table.find(fmt::format("{:.3f}×", mean.ratio)), std::string::npos) << table;
-    EXPECT_EQ(results_json(ResultSet{{}, {{"base", "", "", "", {}}}}, overlapping)
-                  ["geometric_means"][0]["significant"],
-              false);
+    ResultSet set;
+    set.builds = {{"base", "/dir", "gcc", "-O2", {}}};
+    EXPECT_EQ(results_document({set, overlapping})["geometric_means"][0]["significant"], false);
 
     // Clearly apart: the mean is shown with its interval.
     const Comparison apart = compare_builds(
@@ -204,7 +204,7 @@ TEST(Comparison, CasesShortOfThePrecisionAreMarkedInEveryReport) {
 
     ResultSet set;
     set.builds = {{"a", "/dir", "gcc", "-O2", {}}};
-    const nlohmann::json document = results_json(set, comparison);
+    const nlohmann::json document = results_document({set, comparison});
     const auto& entries = document["results"];
     EXPECT_EQ(entries[0]["precision_reached"], true);
     EXPECT_NEAR(entries[0]["half_width_percent"].get<double>(), 0.3, 1e-9);
@@ -214,7 +214,7 @@ TEST(Comparison, CasesShortOfThePrecisionAreMarkedInEveryReport) {
     EXPECT_FALSE(entries[3].contains("half_width_percent"));
     EXPECT_TRUE(entries[1].contains("kernel_ms_mad"));  // the spread is still recorded
 
-    const std::string csv = results_csv(comparison);
+    const std::string csv = results_csv({set, comparison});
     EXPECT_NE(csv.find(",noisy,kernel_ms_mad,precision_percent,half_width_percent,"
                        "precision_reached,stopped_by,relative_speed_ci_low,"
                        "relative_speed_ci_high\n"),
