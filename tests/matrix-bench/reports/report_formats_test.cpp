@@ -215,7 +215,7 @@ TEST(Comparison, CasesShortOfThePrecisionAreMarkedInEveryReport) {
     EXPECT_TRUE(entries[1].contains("kernel_ms_mad"));  // the spread is still recorded
 
     const std::string csv = results_csv({set, comparison});
-    EXPECT_NE(csv.find(",noisy,kernel_ms_mad,precision_percent,half_width_percent,"
+    EXPECT_NE(csv.find(",noisy,kernel_ms_mad,failure_kind,precision_percent,half_width_percent,"
                        "precision_reached,stopped_by,relative_speed_ci_low,"
                        "relative_speed_ci_high\n"),
               std::string::npos)
