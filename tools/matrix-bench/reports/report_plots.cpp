@@ -94,6 +94,13 @@ std::string relative_data(const Comparison& comparison, Program program) {
     return data;
 }
 
+bool has_ratio(const Comparison& comparison, Program program) {
+    for (const CaseComparison* one_case : cases_of(comparison, program))
+        for (const BuildFigures& figures : one_case->builds)
+            if (figures.ratio) return true;
+    return false;
+}
+
 std::string size_tics(const Comparison& comparison, Program program) {
     std::vector<std::string> tics;
     const auto cases = cases_of(comparison, program);
@@ -135,7 +142,8 @@ ReportFiles plot_files(const ReportInput& input) {
                         "plot for [i=0:{2}] 'throughput-{0}.dat' using 1:2+3*i:3+3*i:4+3*i "
                         "with yerrorlines title columnheader(2+3*i)\n",
                         name, throughput_unit(program), build_count - 1));
-        if (build_count < 2) continue;
+        // gnuplot fails on a plot without a single bar.
+        if (build_count < 2 || !has_ratio(comparison, program)) continue;
         const std::size_t case_count = cases_of(comparison, program).size();
         files["relative-" + name + ".dat"] = relative_data(comparison, program);
         script += both_terminals(
@@ -152,7 +160,7 @@ ReportFiles plot_files(const ReportInput& input) {
                 "title columnheader(2), \\\n"
                 "  for [j=1:{4}] 'relative-{0}.dat' index j using 1:2:3:4 with yerrorbars "
                 "lc 'black' pt -1 notitle, \\\n"
-                "  for [j=1:{4}] 'relative-{0}.dat' index j using 1:($5 == 0 ? $4 : 1/0):(\"~\") "
+                "  for [j=1:{4}] 'relative-{0}.dat' index j using 1:4:($5 == 0 ? \"~\" : \"\") "
                 "with labels offset 0,1 notitle\n",
                 name, static_cast<double>(case_count) - 0.5, size_tics(comparison, program),
                 0.8 / static_cast<double>(build_count - 1), build_count - 1));
