@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 
+#include "internal_check.hpp"
+
 namespace matrix_bench {
 
 namespace {
@@ -40,7 +42,7 @@ std::string throughput_data(const Comparison& comparison, Program program) {
                 if (figures.result.build != build || !figures.throughput) continue;
                 value = figures.throughput;
                 // The slower end of the time interval is the lower throughput.
-                const MedianInterval& interval = *figures.kernel_interval;
+                const MedianInterval& interval = checked(figures.kernel_interval);
                 low = throughput(program, one_case.n, interval.upper);
                 if (interval.lower > 0) high = throughput(program, one_case.n, interval.lower);
             }
