@@ -73,6 +73,8 @@ CaseResult result_from(const json& entry, const std::string& default_build) {
     result.peak_resident_kib = static_cast<long>(number_or(entry, "peak_resident_mib", 0) * 1024);
     result.failure = text_or(entry, "failure", "");
     result.failure_kind = failure_kind_from(entry, result.failure);
+    result.failure_stderr = text_or(entry, "failure_stderr", "");
+    result.failure_stdout = text_or(entry, "failure_stdout", "");
     // Results saved before a precision was asked for are judged by the default.
     const double precision_percent = number_or(entry, "precision_percent", 1);
     if (precision_percent > 0) result.precision = precision_percent / 100;
