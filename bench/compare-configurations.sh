@@ -37,7 +37,7 @@ configurations=(
   "clang-O2-512|clang++|-O2|ON|512|ON|0|"
 )
 
-kernel_tests=(dense_addition_test dense_product_test gauss_jordan_test)
+kernel_tests=(elementwise_add_test product_ikj_test gauss_jordan_inverse_test)
 
 for entry in "${configurations[@]}"; do
   IFS='|' read -r name compiler optimization host_isa width alias offset extra <<<"$entry"

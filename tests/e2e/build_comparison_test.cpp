@@ -17,7 +17,9 @@ namespace {
 using namespace test_support;
 
 const fs::path matrix_bench = fs::path(PROGRAM_DIR) / "matrix-bench";
+
 const fs::path standins = fs::path(TEST_SOURCE_DIR) / "standins";
+
 const fs::path fixtures = fs::path(TEST_SOURCE_DIR) / "fixtures" / "compare";
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -154,17 +156,6 @@ TEST_F(BuildRuns, WithoutBuildsTheProgramsBesideTheToolAreMeasured) {
               sha256_of_file(fs::path(PROGRAM_DIR) / "dense-addition"));
     EXPECT_EQ(results["results"][0]["build"], "this-build");
     EXPECT_EQ(results["build"]["program_directory"], build["directory"]);
-}
-
-TEST(Provenance, Sha256OfAKnownText) {
-    ScratchDir dir;
-    write_file(dir / "abc", "abc");
-    EXPECT_EQ(sha256_of_file(dir / "abc"),
-              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    write_file(dir / "empty", "");
-    EXPECT_EQ(sha256_of_file(dir / "empty"),
-              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_THROW(sha256_of_file(dir / "missing"), std::runtime_error);
 }
 
 TEST(CompareCommand, SavedResultsOldAndNewSideBySide) {

@@ -233,4 +233,17 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramRunsTest, ::testing::ValuesIn(program_
                              return name;
                          });
 
+TEST(GaussJordanRun, SingularMatrixFailsSilently) {
+    ScratchDir dir;
+    write_file(dir / "T.dat", matrix_file_image(2, {1, 2, 2, 4}));
+    write_file(dir / "M3.dat", "previous result");
+    for (const char* program : {"gauss-jordan", "gauss-jordan-quiet"}) {
+        const ProgramRun run = run_program(fs::path(PROGRAM_DIR) / program, dir.path());
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(read_file(dir / "M3.dat"), "previous result");
+    }
+}
+
 }  // namespace

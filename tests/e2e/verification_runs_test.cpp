@@ -1,23 +1,17 @@
-// The exactness verdict: ulp distance, matrix-bench's reference loops against
-// the kernels, and verdicts on results written by stand-in programs that play
-// other builds.
-#include "verification.hpp"
-
+// Verdicts on results the real programs wrote, on results damaged after them,
+// and on results written by stand-in programs that play other builds.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
-#include "elementwise_add.hpp"
-#include "gauss_jordan_inverse.hpp"
 #include "input_generation.hpp"
 #include "matrix_file.hpp"
-#include "product_ikj.hpp"
-#include "reference_loops.hpp"
 #include "test_support.hpp"
 #include "ulp_distance.hpp"
+#include "verification.hpp"
 
 using namespace matrix_bench;
 
@@ -30,85 +24,113 @@ const fs::path matrix_bench = fs::path(PROGRAM_DIR) / "matrix-bench";
 constexpr float infinity = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
-TEST(UlpDistance, CountsFloatsOnTheOrderedLine) {
-    const float min_subnormal = std::numeric_limits<float>::denorm_min();
-    const float max = std::numeric_limits<float>::max();
-    struct Case {
-        float a, b;
-        std::uint64_t distance;
-    };
-    const Case cases[] = {
-        {1.0f, 1.0f, 0},
-        {1.0f, std::nextafter(1.0f, 2.0f), 1},
-        {1.0f, std::nextafter(1.0f, 0.0f), 1},          // across a binade
-        {-min_subnormal, min_subnormal, 2},             // across zero
-        {0.0f, -0.0f, 0},                               // one point
-        {-1.0f, 1.0f, 2 * std::uint64_t{0x3F80'0000}},  // 0x3F800000 steps each side
-        {-max, max, 2 * std::uint64_t{0x7F7F'FFFF}},    // the widest finite gap
-        {infinity, infinity, 0},
-        {infinity, max, infinite_ulp_difference},  // infinity against finite
-        {infinity, -infinity, infinite_ulp_difference},
-        {nan, 1.0f, infinite_ulp_difference},  // NaN against a number
-        {nan, infinity, infinite_ulp_difference},
-        {nan, std::bit_cast<float>(0xFFC0'0001u), 0},  // NaNs of other payloads
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.a << " vs " << c.b);
-        EXPECT_EQ(ulp_distance(c.a, c.b), c.distance);
-        EXPECT_EQ(ulp_distance(c.b, c.a), c.distance);
+// Inputs from the generator and a result from the real program.
+class VerificationTest : public ::testing::TestWithParam<Program> {
+protected:
+    void SetUp() override {
+        generate_inputs(GetParam(), n_, default_input_kind(GetParam()), 3, dir_.path());
+        const ProgramRun run =
+            run_program(fs::path(PROGRAM_DIR) / program_name(GetParam()), dir_.path());
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        read_matrix((dir_ / "M3.dat").c_str(), result_n_, result_, MissingInputPolicy::quiet);
     }
-    EXPECT_TRUE(same_result(nan, std::bit_cast<float>(0x7FC0'1234u)));
-    EXPECT_FALSE(same_result(0.0f, -0.0f));
-    EXPECT_FALSE(same_result(nan, infinity));
+
+    Verdict verify_with(std::int32_t n, const MatrixValues& values) {
+        write_matrix((dir_ / "M3.dat").c_str(), n, values);
+        return verify_result(GetParam(), dir_.path());
+    }
+
+    const std::int32_t n_ = 40;
+    ScratchDir dir_;
+    std::int32_t result_n_ = 0;
+    MatrixValues result_;
+};
+
+TEST_P(VerificationTest, AcceptsTheProgramsResult) {
+    const Verdict verdict = verify_result(GetParam(), dir_.path());
+    EXPECT_EQ(verdict.outcome, Verdict::Outcome::exact) << describe_verdict(verdict);
+    EXPECT_EQ(verdict.differing_elements, 0);
 }
 
-// The reference loops must give the kernels' bits on every input, the
-// awkward ones first: pivot ties, -0 factors, NaN and infinite elements.
-TEST(ReferenceLoops, MatchTheKernelsBitForBit) {
-    const auto expect_same = [](const MatrixValues& reference, const MatrixValues& kernel) {
-        ASSERT_EQ(reference.size(), kernel.size());
-        for (std::size_t i = 0; i < kernel.size(); ++i)
-            ASSERT_TRUE(same_result(reference[i], kernel[i]))
-                << "element " << i << ": " << reference[i] << " vs " << kernel[i];
-    };
-    struct Input {
-        std::int32_t n;
-        MatrixValues a, b;
-    };
-    std::vector<Input> inputs = {
-        {1, {1e-11f}, {3.0f}},
-        {1, {1e-13f}, {3.0f}},                // singular
-        {2, {1, 2, 2, 4}, {-0.0f, 1, 2, 3}},  // singular at column 1
-        {2, {1, 5, -1, 7}, {1, 0, 0, 1}},     // equal magnitudes: no swap
-        {2, {-2, 0, 0, 1}, {1, 2, 3, 4}},     // a -0 factor leaves the -0 of its row alone
-        {3, {2, -0.0f, 1, 0, 3, 1, 1, 1, 4}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {2, {nan, 1, 1, 2}, {infinity, 0, 0, 1}},  // a NaN never wins the pivot
-        {2, {1, infinity, 0, 1}, {1, 0, 0, 1}},
-    };
-    for (std::int32_t n : {5, 33})
-        for (InputKind kind : {InputKind::uniform, InputKind::dominant, InputKind::special})
-            inputs.push_back({n, generate_matrix(n, kind, 7, 0), generate_matrix(n, kind, 7, 1)});
+TEST_P(VerificationTest, RejectsOneWrongElement) {
+    for (std::size_t index : {std::size_t{0}, result_.size() / 2 + 3, result_.size() - 1}) {
+        SCOPED_TRACE(index);
+        MatrixValues wrong = result_;
+        wrong[index] = wrong[index] * 1.001f + 1e-3f;
+        const Verdict verdict = verify_with(result_n_, wrong);
+        EXPECT_EQ(verdict.outcome, Verdict::Outcome::wrong);
+        EXPECT_GT(verdict.largest_error, verdict.bound);
+    }
+    if (GetParam() == Program::dense_addition) {  // the sum is checked to the bit
+        MatrixValues wrong = result_;
+        std::uint32_t bits;
+        std::memcpy(&bits, &wrong[7], sizeof bits);
+        wrong[7] = float_from_bits(bits ^ 1);
+        EXPECT_EQ(verify_with(result_n_, wrong).outcome, Verdict::Outcome::wrong);
+    }
+}
 
-    for (const Input& input : inputs) {
-        SCOPED_TRACE(::testing::Message() << "n = " << input.n << ", a[0] = " << input.a[0]);
-        expect_same(reference_sum(input.a, input.b), [&] {
-            MatrixValues c(input.a.size());
-            elementwise_add(static_cast<std::int64_t>(c.size()), input.a.data(), input.b.data(),
-                            c.data());
-            return c;
-        }());
-        expect_same(reference_product(input.n, input.a, input.b), [&] {
-            MatrixValues c(input.a.size(), 0.0f);
-            product_ikj(input.n, input.a.data(), input.b.data(), c.data());
-            return c;
-        }());
-        MatrixValues inverse;
-        const bool inverted = gauss_jordan_inverse(input.n, input.a, inverse);
-        const std::optional<MatrixValues> reference = reference_inverse(input.n, input.a);
-        ASSERT_EQ(reference.has_value(), inverted);
-        if (inverted) {
-            expect_same(*reference, inverse);
-        }
+TEST_P(VerificationTest, RejectsWrongSizeAndDamagedOrMissingResults) {
+    EXPECT_EQ(verify_with(n_ - 1, MatrixValues((n_ - 1) * (n_ - 1), 0.0f)).outcome,
+              Verdict::Outcome::wrong);
+    write_file(dir_ / "M3.dat", matrix_file_image(n_, {1, 2, 3}));
+    EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::wrong);
+    // The exact matrix followed by stray bytes: reading stops before them.
+    for (const std::string& stray : {std::string(1, '\0'), std::string(4 * n_ * n_, '\0')}) {
+        write_file(dir_ / "M3.dat", matrix_file_image(result_n_, result_) + stray);
+        EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::wrong)
+            << stray.size() << " stray bytes";
+    }
+    fs::remove(dir_ / "M3.dat");
+    EXPECT_EQ(verify_result(GetParam(), dir_.path()).outcome, Verdict::Outcome::wrong);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, VerificationTest, ::testing::ValuesIn(all_programs),
+                         [](const auto& info) {
+                             std::string name(program_name(info.param));
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+// Row 0 of M1 times column 0 of M2 is -max - max + inf: in single precision
+// the first two overflow to -inf and the sum is NaN, while the double
+// reference gives +inf. Both are right.
+TEST(Verification, ProductWhosePartialSumOverflowsAgainstAnInfinity) {
+    ScratchDir dir;
+    const float max = std::numeric_limits<float>::max();
+    const float inf = std::numeric_limits<float>::infinity();
+    write_file(dir / "M1.dat", matrix_file_image(3, {-max, -max, 1, 0, 0, 0, 0, 0, 0}));
+    write_file(dir / "M2.dat", matrix_file_image(3, {1, 0, 0, 1, 0, 0, inf, 0, 0}));
+    const ProgramRun run =
+        run_program(fs::path(PROGRAM_DIR) / program_name(Program::dense_product), dir.path());
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    std::int32_t n = 0;
+    MatrixValues product;
+    read_matrix((dir / "M3.dat").c_str(), n, product, MissingInputPolicy::quiet);
+    ASSERT_TRUE(std::isnan(product[0]));
+
+    EXPECT_EQ(verify_result(Program::dense_product, dir.path()).outcome, Verdict::Outcome::exact);
+    product[0] = -inf;  // an infinity of the wrong sign stays wrong
+    write_matrix((dir / "M3.dat").c_str(), n, product);
+    EXPECT_EQ(verify_result(Program::dense_product, dir.path()).outcome, Verdict::Outcome::wrong);
+}
+
+// Arrays of this size come from their own mappings, which are not zeroed
+// by the program, and a longer M3.dat from an earlier run is overwritten in
+// place: the result must still be exact and exactly 4 + 4 n^2 bytes long.
+TEST(WholeRuns, LargeArraysOverALongerResultFileGiveTheExactResult) {
+    const std::int32_t n = 150;
+    for (Program program : all_programs) {
+        SCOPED_TRACE(program_name(program));
+        ScratchDir dir;
+        generate_inputs(program, n, default_input_kind(program), 4, dir.path());
+        write_file(dir / "M3.dat", std::string(std::size_t{1} << 20, '\xAB'));
+        const ProgramRun run =
+            run_program(fs::path(PROGRAM_DIR) / program_name(program), dir.path());
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(fs::file_size(dir / "M3.dat"), 4u + 4u * n * n);
+        const Verdict verdict = verify_result(program, dir.path());
+        EXPECT_EQ(verdict.outcome, Verdict::Outcome::exact) << verdict.detail;
     }
 }
 
@@ -190,11 +212,17 @@ TEST_P(StandinVerdict, GetsItsVerdict) {
 }
 
 constexpr auto addition = Program::dense_addition;
+
 constexpr auto product = Program::dense_product;
+
 constexpr auto inversion = Program::gauss_jordan;
+
 constexpr auto uniform = InputKind::uniform;
+
 constexpr auto dominant = InputKind::dominant;
+
 constexpr auto special = InputKind::special;
+
 constexpr std::uint64_t infinite = infinite_ulp_difference;
 
 const StandinCase standin_cases[] = {

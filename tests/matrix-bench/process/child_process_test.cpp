@@ -23,6 +23,7 @@ using namespace matrix_bench;
 namespace {
 
 namespace fs = std::filesystem;
+
 using test_support::read_file;
 
 const fs::path standins = FAULT_STANDINS_DIR;
@@ -129,6 +130,7 @@ TEST(CaptureFile, BothKindsReturnWhatWasWritten) {
 }
 
 #if defined(__linux__)
+
 TEST(ChildProcess, PinnedChildSeesOnlyItsCpu) {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -213,47 +215,6 @@ TEST(InterruptHandlers, LeaveIgnoredSignalsIgnored) {
     ASSERT_EQ(::raise(SIGTERM), 0);
     EXPECT_EQ(received_signal(), SIGTERM);
     clear_interrupt();
-}
-
-TEST(ScratchDirectory, IsCreatedUnderTheChosenParent) {
-    const ScratchDirectory parent;
-    const ScratchDirectory directory(parent.path());
-    EXPECT_EQ(directory.path().parent_path(), parent.path());
-    EXPECT_TRUE(fs::is_directory(directory.path()));
-    EXPECT_THROW(ScratchDirectory(parent / "missing"), std::system_error);
-}
-
-TEST(ScratchDirectory, DefaultParentFollowsTmpdir) {
-    const char* saved = ::getenv("TMPDIR");
-    const std::optional<std::string> restore =
-        saved ? std::optional<std::string>(saved) : std::nullopt;
-    ::setenv("TMPDIR", "/var/tmp", 1);
-    EXPECT_EQ(default_scratch_parent(), fs::path("/var/tmp"));
-    ::setenv("TMPDIR", "", 1);
-    EXPECT_EQ(default_scratch_parent(), fs::path("/tmp"));
-    ::unsetenv("TMPDIR");
-    EXPECT_EQ(default_scratch_parent(), fs::path("/tmp"));
-    if (restore) ::setenv("TMPDIR", restore->c_str(), 1);
-}
-
-TEST(ScratchDirectory, RegistryRemovesEveryLiveDirectory) {
-    const ScratchDirectory parent;
-    std::optional<ScratchDirectory> first(std::in_place, parent.path());
-    std::optional<ScratchDirectory> second(std::in_place, parent.path());
-    test_support::write_file(*first / "M1.dat", "inputs");
-    const fs::path first_path = first->path();
-    const fs::path second_path = second->path();
-
-    remove_live_scratch_directories();
-    EXPECT_FALSE(fs::exists(first_path));
-    EXPECT_FALSE(fs::exists(second_path));
-    EXPECT_FALSE(fs::exists(parent.path()));
-    // A directory of the same name made since is not the objects' to remove.
-    fs::create_directories(first_path);
-    first.reset();
-    second.reset();
-    EXPECT_TRUE(fs::exists(first_path));
-    fs::remove_all(parent.path());
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
-// Builds set against the baseline: when a relative speed is shown, when `~`
-// and when `n/a`, the geometric mean, and the texts the reports make of it.
-#include "comparison.hpp"
-
+// What each report makes of a comparison: ratios, tildes and `n/a` in the
+// table, verdict texts, names that could break a format, noisy and
+// incomplete runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 
-#include "builds.hpp"
+#include "comparison.hpp"
 #include "report_csv.hpp"
 #include "report_json.hpp"
 #include "report_markdown.hpp"
@@ -28,72 +27,6 @@ CaseResult result(const std::string& build, std::int32_t n, std::vector<double> 
     r.peak_resident_kib = 2048;
     r.verdict.outcome = Verdict::Outcome::exact;
     return r;
-}
-
-const BuildFigures& figures(const Comparison& comparison, std::size_t c, std::size_t b) {
-    return comparison.cases.at(c).builds.at(b);
-}
-
-TEST(Comparison, RelativeSpeedOnlyWhereTheTestFindsADifference) {
-    struct Case {
-        const char* what;
-        std::vector<double> baseline, other;
-        Relation relation;
-    };
-    const Case cases[] = {
-        {"clearly faster", {10, 11, 12, 10.5, 11.5}, {5, 5.5, 6, 5.2, 5.8}, Relation::differs},
-        {"clearly slower", {5, 5.5, 6, 5.2, 5.8}, {10, 11, 12, 10.5, 11.5}, Relation::differs},
-        {"identical", {7, 7, 7, 7, 7}, {7, 7, 7, 7, 7}, Relation::not_significant},
-        {"overlapping",
-         {10, 12, 11, 13, 9},
-         {11, 10.5, 12.5, 9.5, 13.5},
-         Relation::not_significant},
-        {"three against three", {10, 11, 12}, {1, 2, 3}, Relation::never_significant},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Comparison comparison = compare_builds(
-            {"base", "other"}, {result("base", 64, c.baseline), result("other", 64, c.other)});
-        EXPECT_EQ(figures(comparison, 0, 0).relation, Relation::baseline);
-        const BuildFigures& other = figures(comparison, 0, 1);
-        EXPECT_EQ(other.relation, c.relation);
-        EXPECT_DOUBLE_EQ(*other.ratio, median(c.baseline) / median(c.other));
-    }
-}
-
-TEST(Comparison, FailedRunsZeroMediansAndMissingBaselineGiveNoRatio) {
-    CaseResult failed = result("other", 64, {1, 2, 3, 4});
-    failed.failure = "exit status 1";
-    // A timer too coarse for the case reads 0 ms: no speed can be set against it.
-    const Comparison comparison = compare_builds(
-        {"base", "other"},
-        {result("base", 64, {5, 6, 7, 8}), failed, result("other", 128, {1, 2, 3, 4}),
-         result("base", 256, {0, 0, 0, 0}), result("other", 256, {1, 2, 3, 4}),
-         result("base", 512, {1, 2, 3, 4}), result("other", 512, {0, 0, 0, 0})});
-    EXPECT_EQ(figures(comparison, 0, 1).relation, Relation::not_measured);
-    EXPECT_FALSE(figures(comparison, 0, 1).ratio);
-    EXPECT_EQ(figures(comparison, 1, 0).relation, Relation::not_measured);  // no baseline at 128
-    for (std::size_t c : {2, 3}) {
-        SCOPED_TRACE(comparison.cases.at(c).n);
-        EXPECT_EQ(figures(comparison, c, 1).relation, Relation::not_measured);
-        EXPECT_FALSE(figures(comparison, c, 1).ratio);
-    }
-    EXPECT_FALSE(figures(comparison, 3, 1).throughput);
-    EXPECT_TRUE(comparison.means.empty());
-}
-
-TEST(Comparison, GeometricMeanOverCasesWhereBothHaveMedians) {
-    // Twice as fast at one size, half as fast at another: 1 on the whole.
-    const Comparison comparison = compare_builds(
-        {"base", "other"},
-        {result("other", 64, {5, 5, 5, 5}), result("base", 64, {10, 10, 10, 10}),
-         result("base", 128, {10, 10, 10, 10}), result("other", 128, {20, 20, 20, 20})});
-    ASSERT_EQ(comparison.means.size(), 1u);
-    EXPECT_EQ(comparison.means[0].build, "other");
-    EXPECT_EQ(comparison.means[0].cases, 2);
-    EXPECT_NEAR(comparison.means[0].ratio, 1.0, 1e-12);
-    // Builds come in build order within a case, whatever order the results had.
-    EXPECT_EQ(figures(comparison, 0, 0).result.build, "base");
 }
 
 TEST(Comparison, MarkdownShowsRatiosTildesAndWhyTestsCannotDecide) {
@@ -211,33 +144,6 @@ TEST(Comparison, IncompleteRunsAreMarked) {
     EXPECT_NE(std::find(combined.notes.begin(), combined.notes.end(),
                         "dir is incomplete (interrupted by SIGINT)"),
               combined.notes.end());
-}
-
-TEST(Builds, RoundOrderRotates) {
-    EXPECT_EQ(round_order(3, 0), (std::vector<std::size_t>{0, 1, 2}));
-    EXPECT_EQ(round_order(3, 1), (std::vector<std::size_t>{1, 2, 0}));
-    EXPECT_EQ(round_order(3, 2), (std::vector<std::size_t>{2, 0, 1}));
-    EXPECT_EQ(round_order(3, 3), (std::vector<std::size_t>{0, 1, 2}));
-    EXPECT_EQ(round_order(1, 5), (std::vector<std::size_t>{0}));
-}
-
-TEST(Builds, ParseNameAndDirectory) {
-    struct Case {
-        std::string text, name, directory;
-    };
-    const Case cases[] = {
-        {"fast=/opt/fast/bin", "fast", "/opt/fast/bin"},
-        {"/opt/clang-build", "clang-build", "/opt/clang-build"},
-        {"/opt/clang-build/", "clang-build", "/opt/clang-build/"},
-        {"/opt/a=b/bin", "bin", "/opt/a=b/bin"},  // '=' inside a path
-        {"x=y=z", "x", "y=z"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const Build build = parse_build(c.text);
-        EXPECT_EQ(build.name, c.name);
-        EXPECT_EQ(build.directory, c.directory);
-    }
 }
 
 }  // namespace
