@@ -77,11 +77,11 @@ TEST(Comparison, UserChosenBuildNamesCannotBreakTheReports) {
     EXPECT_NE(table.find("a\\|b"), std::string::npos) << table;
 
     // CSV: the name is one quoted field.
-    EXPECT_NE(results_csv(comparison).find("\"a|b\"\",c\\d'e\""), std::string::npos);
+    EXPECT_NE(results_csv({ResultSet{}, comparison}).find("\"a|b\"\",c\\d'e\""), std::string::npos);
 
     // gnuplot: the name appears in data files only, without quotes or
     // backslashes that could end the header string; the script never has it.
-    const auto files = plot_files(comparison);
+    const auto files = plot_files({ResultSet{}, comparison});
     ASSERT_TRUE(files.count("plot.gp"));
     EXPECT_EQ(files.at("plot.gp").find("a|b"), std::string::npos);
     const std::string& data = files.at("throughput-dense-product.dat");
@@ -101,14 +101,14 @@ TEST(Comparison, NoisyCasesAreMarkedInEveryReport) {
     EXPECT_EQ(comparison_markdown(compare_builds({"a"}, {result("a", 8, {10, 10, 10})})).find("!"),
               std::string::npos);
 
-    const nlohmann::json document = results_json(ResultSet{}, comparison);
+    const nlohmann::json document = results_document({ResultSet{}, comparison});
     const auto& entries = document["results"];
     EXPECT_EQ(entries[0]["noisy"], true);
     EXPECT_DOUBLE_EQ(entries[0]["kernel_ms_mad"].get<double>(), 1.0);
     EXPECT_EQ(entries[1]["noisy"], false);
     EXPECT_FALSE(entries[2].contains("noisy"));
 
-    const std::string csv = results_csv(comparison);
+    const std::string csv = results_csv({ResultSet{}, comparison});
     EXPECT_NE(csv.find(",noisy,kernel_ms_mad\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find(",true,1\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find(",false,0.09"), std::string::npos) << csv;
@@ -124,19 +124,19 @@ TEST(Comparison, IncompleteRunsAreMarked) {
     set.complete = false;
     set.planned_cases = 3;
     const Comparison comparison = compare_builds({"a"}, set.results);
-    EXPECT_NE(results_markdown(set, comparison)
+    EXPECT_NE(results_markdown({set, comparison})
                   .find("# matrix-bench results (incomplete)\n\n- Incomplete: 1 of 3 cases "
                         "finished so far"),
               std::string::npos);
-    nlohmann::json document = results_json(set, comparison);
+    nlohmann::json document = results_document({set, comparison});
     EXPECT_EQ(document["complete"], false);
     EXPECT_TRUE(document["interrupted_by"].is_null());
 
     set.interrupted_by = SIGINT;
-    EXPECT_NE(results_markdown(set, comparison)
+    EXPECT_NE(results_markdown({set, comparison})
                   .find("- Incomplete: interrupted by SIGINT; 1 of 3 cases finished"),
               std::string::npos);
-    document = results_json(set, comparison);
+    document = results_document({set, comparison});
     EXPECT_EQ(document["interrupted_by"], "SIGINT");
 
     const SavedRun saved = parse_saved_results(document.dump(), "dir/results.json");

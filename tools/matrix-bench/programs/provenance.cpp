@@ -2,9 +2,13 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+
+#include "compiler_record.hpp"
 
 namespace matrix_bench {
 
@@ -36,6 +40,23 @@ std::string sha256_of_file(const std::filesystem::path& path) {
     return text;
 }
 
+namespace {
+
+// The texts of every program, distinct, joined; `fallback` when none has any.
+std::string joined_or(const std::vector<std::vector<std::string>>& lists, const char* fallback) {
+    std::vector<std::string> distinct;
+    for (const auto& list : lists)
+        for (const std::string& text : list)
+            if (std::find(distinct.begin(), distinct.end(), text) == distinct.end())
+                distinct.push_back(text);
+    if (distinct.empty()) return fallback;
+    std::string text;
+    for (const std::string& item : distinct) text += (text.empty() ? "" : " + ") + item;
+    return text;
+}
+
+}  // namespace
+
 BuildProvenance describe_build(const Build& build, const std::vector<Program>& programs,
                                bool own_build) {
     BuildProvenance provenance;
@@ -43,11 +64,17 @@ BuildProvenance describe_build(const Build& build, const std::vector<Program>& p
     std::error_code error;
     const auto absolute = std::filesystem::absolute(build.directory, error);
     provenance.directory = (error ? build.directory : absolute.lexically_normal()).string();
-    provenance.compiler = own_build ? MATRIX_BENCH_COMPILER : "unknown";
-    provenance.flags = own_build ? MATRIX_BENCH_FLAGS : "unknown";
-    for (Program program : programs)
-        provenance.executables.emplace_back(
-            program_name(program), sha256_of_file(build.directory / program_name(program)));
+    std::vector<std::vector<std::string>> compilers, switches;
+    for (Program program : programs) {
+        const auto executable = build.directory / program_name(program);
+        provenance.executables.emplace_back(program_name(program), sha256_of_file(executable));
+        CompilerRecord record = read_compiler_record(executable);
+        compilers.push_back(std::move(record.compilers));
+        switches.push_back(std::move(record.switches));
+    }
+    // The build beside this tool: what CMake knew, where the files say nothing.
+    provenance.compiler = joined_or(compilers, own_build ? MATRIX_BENCH_COMPILER : unknown_text);
+    provenance.flags = joined_or(switches, own_build ? MATRIX_BENCH_FLAGS : unknown_text);
     return provenance;
 }
 

@@ -14,16 +14,22 @@ namespace matrix_bench {
 struct BuildProvenance {
     std::string name;
     std::string directory;
-    std::string compiler;  // "unknown" for builds other than the one beside matrix-bench
+    // As the executables record them (see compiler_record.hpp), several
+    // joined by " + "; else what CMake knew for the build beside this tool;
+    // else unknown_text.
+    std::string compiler;
     std::string flags;
     std::vector<std::pair<std::string, std::string>> executables;  // program, SHA-256 (hex)
 };
+
+// The compiler or flags of a build about which nothing is known.
+inline constexpr const char* unknown_text = "unknown";
 
 // Lower-case hex digest; throws std::runtime_error when the file cannot be read.
 std::string sha256_of_file(const std::filesystem::path& path);
 
 // `own_build` says whether the programs are those built beside this tool,
-// whose compiler and flags are known.
+// whose compiler and flags CMake knew.
 BuildProvenance describe_build(const Build& build, const std::vector<Program>& programs,
                                bool own_build);
 

@@ -21,7 +21,8 @@ std::string number(std::optional<double> value) {
 
 }  // namespace
 
-std::string results_csv(const Comparison& comparison) {
+std::string results_csv(const ReportInput& input) {
+    const Comparison& comparison = input.comparison;
     std::string csv =
         "program,n,build,runs,kernel_ms_median,kernel_ms_ci_low,kernel_ms_ci_high,"
         "kernel_ms_ci_coverage,throughput,throughput_unit,wall_ms_median,peak_resident_mib,"

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "comparison.hpp"
+#include "report_input.hpp"
 
 namespace matrix_bench {
 
-std::string results_csv(const Comparison& comparison);
+std::string results_csv(const ReportInput& input);
 
 }  // namespace matrix_bench

@@ -142,7 +142,9 @@ nlohmann::json machine_json(const MachineDescription& machine) {
             {"operating_system", machine.operating_system}};
 }
 
-nlohmann::json results_json(const ResultSet& results, const Comparison& comparison) {
+nlohmann::json results_document(const ReportInput& input) {
+    const ResultSet& results = input.results;
+    const Comparison& comparison = input.comparison;
     nlohmann::json document = {
         {"format_version", results_format_version},
         {"machine", machine_json(results.context.machine)},
@@ -194,6 +196,10 @@ nlohmann::json results_json(const ResultSet& results, const Comparison& comparis
             {{"build", mean.build}, {"relative_speed", mean.ratio}, {"cases", mean.cases}});
     document["geometric_means"] = means;
     return document;
+}
+
+std::string results_json(const ReportInput& input) {
+    return results_document(input).dump(2) + "\n";
 }
 
 }  // namespace matrix_bench

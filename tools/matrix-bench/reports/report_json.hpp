@@ -4,8 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "comparison.hpp"
-#include "result_set.hpp"
+#include "report_input.hpp"
 
 namespace matrix_bench {
 
@@ -14,6 +13,8 @@ namespace matrix_bench {
 inline constexpr int results_format_version = 2;
 
 nlohmann::json machine_json(const MachineDescription& machine);
-nlohmann::json results_json(const ResultSet& results, const Comparison& comparison);
+// The document, for readers that look into it; results_json is its text.
+nlohmann::json results_document(const ReportInput& input);
+std::string results_json(const ReportInput& input);
 
 }  // namespace matrix_bench

@@ -166,7 +166,8 @@ std::string comparison_markdown(const Comparison& comparison) {
     return text + notes;
 }
 
-std::string results_markdown(const ResultSet& results, const Comparison& comparison) {
+std::string results_markdown(const ReportInput& input) {
+    const ResultSet& results = input.results;
     const MachineDescription& machine = results.context.machine;
     std::string text =
         results.complete ? "# matrix-bench results\n\n" : "# matrix-bench results (incomplete)\n\n";
@@ -195,7 +196,7 @@ std::string results_markdown(const ResultSet& results, const Comparison& compari
         text += "\n";
         for (const std::string& note : results.notes) text += "- " + note + "\n";
     }
-    return text + "\n" + comparison_markdown(comparison);
+    return text + "\n" + comparison_markdown(input.comparison);
 }
 
 }  // namespace matrix_bench

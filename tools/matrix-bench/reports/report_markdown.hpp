@@ -5,7 +5,7 @@
 #include <string>
 
 #include "comparison.hpp"
-#include "result_set.hpp"
+#include "report_input.hpp"
 
 namespace matrix_bench {
 
@@ -20,6 +20,6 @@ std::string verdict_text(const CaseResult& result);
 std::string comparison_markdown(const Comparison& comparison);
 
 // results.md: heading, machine, builds, notes, then the table.
-std::string results_markdown(const ResultSet& results, const Comparison& comparison);
+std::string results_markdown(const ReportInput& input);
 
 }  // namespace matrix_bench

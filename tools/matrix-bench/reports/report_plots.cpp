@@ -53,7 +53,8 @@ std::string both_terminals(const std::string& stem, const std::string& plot) {
 
 }  // namespace
 
-std::map<std::string, std::string> plot_files(const Comparison& comparison) {
+ReportFiles plot_files(const ReportInput& input) {
+    const Comparison& comparison = input.comparison;
     std::set<Program> measured;
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds)

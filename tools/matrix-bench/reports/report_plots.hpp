@@ -5,15 +5,12 @@
 // files, cleaned of quotes and shown without markup.
 #pragma once
 
-#include <map>
-#include <string>
-
-#include "comparison.hpp"
+#include "report_input.hpp"
 
 namespace matrix_bench {
 
 // File name -> content: the data files and "plot.gp", which writes an SVG and
 // a PNG of each plot. Empty when nothing was measured.
-std::map<std::string, std::string> plot_files(const Comparison& comparison);
+ReportFiles plot_files(const ReportInput& input);
 
 }  // namespace matrix_bench

@@ -45,16 +45,22 @@ std::vector<std::string> draw_plots(const fs::path& directory) {
     return {};
 }
 
+constexpr ReportFile report_file_table[] = {
+    {"results.md", results_markdown, true},
+    {"results.csv", results_csv, true},
+    {"results.json", results_json, true},
+};
+
+constexpr ReportFileGroup report_file_group_table[] = {
+    {"plots", plot_files, draw_plots},
+};
+
 }  // namespace
 
-namespace {
+std::span<const ReportFile> report_files() { return report_file_table; }
+std::span<const ReportFileGroup> report_file_groups() { return report_file_group_table; }
 
-std::map<std::string, std::string> results_texts(const ResultSet& results,
-                                                 const Comparison& comparison) {
-    return {{"results.md", results_markdown(results, comparison)},
-            {"results.csv", results_csv(comparison)},
-            {"results.json", results_json(results, comparison).dump(2) + "\n"}};
-}
+namespace {
 
 Comparison comparison_of(const ResultSet& results) {
     std::vector<std::string> names;
@@ -62,24 +68,33 @@ Comparison comparison_of(const ResultSet& results) {
     return compare_builds(names, results.results);
 }
 
-void write_all(const std::map<std::string, std::string>& files, const fs::path& directory) {
+void write_files(const ReportInput& input, bool every, const fs::path& directory) {
     fs::create_directories(directory);
-    for (const auto& [name, text] : files) write_file_atomically(directory / name, text);
+    for (const ReportFile& file : report_files())
+        if (every || file.after_every_case)
+            write_file_atomically(directory / file.name, file.write(input));
 }
 
 }  // namespace
 
 std::vector<std::string> write_reports(const ResultSet& results, const fs::path& directory) {
     const Comparison comparison = comparison_of(results);
-    std::map<std::string, std::string> files = plot_files(comparison);
-    const bool plots = !files.empty();
-    files.merge(results_texts(results, comparison));
-    write_all(files, directory);
-    return plots ? draw_plots(directory) : std::vector<std::string>{};
+    const ReportInput input{results, comparison};
+    write_files(input, true, directory);
+    std::vector<std::string> notes;
+    for (const ReportFileGroup& group : report_file_groups()) {
+        const ReportFiles files = group.write(input);
+        if (files.empty()) continue;
+        for (const auto& [name, text] : files) write_file_atomically(directory / name, text);
+        if (!group.finish) continue;
+        for (std::string& note : group.finish(directory)) notes.push_back(std::move(note));
+    }
+    return notes;
 }
 
 void write_results_files(const ResultSet& results, const fs::path& directory) {
-    write_all(results_texts(results, comparison_of(results)), directory);
+    const Comparison comparison = comparison_of(results);
+    write_files({results, comparison}, false, directory);
 }
 
 }  // namespace matrix_bench

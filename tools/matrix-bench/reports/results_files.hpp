@@ -1,25 +1,51 @@
-// Writes the results files of a run or a comparison into one directory:
-// results.md, results.csv, results.json, and the plots when gnuplot is there.
+// Writes the results files of a run or a comparison into one directory, from
+// one table of report files: results.md, results.csv, results.json, and the
+// plots, drawn when gnuplot is there. A new output format is a writer in a
+// file of its own (report_input.hpp gives its form) and one row in
+// report_files() or report_file_groups().
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "report_input.hpp"
 #include "result_set.hpp"
 
 namespace matrix_bench {
 
+// A report that is one file.
+struct ReportFile {
+    const char* name;
+    ReportWriter write;
+    // Cheap enough to rewrite after every case of a run, so that a run cut
+    // short leaves it current.
+    bool after_every_case;
+};
+
+// A report made of several files, written once the run has ended. `finish`,
+// when there is one, runs in the directory afterwards (gnuplot drawing the
+// plots) and returns notes for the user.
+struct ReportFileGroup {
+    const char* what;
+    ReportFilesWriter write;
+    std::vector<std::string> (*finish)(const std::filesystem::path& directory);
+};
+
+std::span<const ReportFile> report_files();
+std::span<const ReportFileGroup> report_file_groups();
+
 // Every file is replaced whole (write_file_atomically): a crash or kill -9
 // while writing leaves the previous version, never a part.
 
-// Returns notes for the user (for instance how to get gnuplot). Throws
-// std::runtime_error when a file cannot be written.
+// Every report. Returns notes for the user (for instance how to get
+// gnuplot). Throws std::runtime_error when a file cannot be written.
 std::vector<std::string> write_reports(const ResultSet& results,
                                        const std::filesystem::path& directory);
 
-// results.md, results.csv and results.json only, without the plots: quick
-// enough to rewrite after every case of a run. Throws like write_reports.
+// The reports to rewrite after every case of a run (after_every_case).
+// Throws like write_reports.
 void write_results_files(const ResultSet& results, const std::filesystem::path& directory);
 
 }  // namespace matrix_bench

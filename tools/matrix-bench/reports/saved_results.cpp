@@ -118,15 +118,18 @@ std::string joined(const std::vector<std::string>& items) {
     return text;
 }
 
-// A note when `describe` gives different texts for the builds.
+// A note when `describe` gives different texts for the builds. What is not
+// known is no difference: only known texts are set side by side.
 void note_difference(const std::vector<std::pair<std::string, std::string>>& described,
                      const std::string& what, std::vector<std::string>& notes) {
+    const auto known = [](const std::string& text) { return !text.empty() && text != unknown_text; };
     std::set<std::string> distinct;
-    for (const auto& entry : described) distinct.insert(entry.second);
+    for (const auto& entry : described)
+        if (known(entry.second)) distinct.insert(entry.second);
     if (distinct.size() < 2) return;
     std::string parts;
     for (const auto& [owner, text] : described)
-        parts += (parts.empty() ? "" : "; ") + owner + ": " + text;
+        if (known(text)) parts += (parts.empty() ? "" : "; ") + owner + ": " + text;
     notes.push_back(what + " differ: " + parts);
 }
 

@@ -1,0 +1,155 @@
+#include "compiler_record.hpp"
+
+#include <elf.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <optional>
+
+namespace matrix_bench {
+
+namespace {
+
+// No section we read is larger in any sane executable.
+constexpr std::uint64_t largest_section_bytes = 256ull << 20;
+
+struct Section {
+    std::string name;
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+std::optional<std::string> read_bytes(std::ifstream& in, std::uint64_t offset,
+                                      std::uint64_t size) {
+    if (size > largest_section_bytes) return std::nullopt;
+    std::string bytes(size, '\0');
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(offset));
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
+    return bytes;
+}
+
+template <typename T>
+std::optional<T> read_struct(std::ifstream& in, std::uint64_t offset) {
+    const auto bytes = read_bytes(in, offset, sizeof(T));
+    if (!bytes) return std::nullopt;
+    T value;
+    std::memcpy(&value, bytes->data(), sizeof(T));
+    return value;
+}
+
+// The NUL-terminated strings of a section, empty ones left out.
+std::vector<std::string> strings_of(const std::string& bytes) {
+    std::vector<std::string> strings;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\0', start);
+        if (end == std::string::npos) end = bytes.size();
+        if (end > start) strings.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return strings;
+}
+
+void add_distinct(std::vector<std::string>& list, const std::string& text) {
+    if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+}
+
+// Only the host's byte order (little-endian) is read.
+template <typename Header, typename SectionHeader>
+std::vector<Section> elf_sections(std::ifstream& in) {
+    const auto header = read_struct<Header>(in, 0);
+    if (!header || header->e_shentsize != sizeof(SectionHeader) ||
+        header->e_shstrndx >= header->e_shnum)
+        return {};
+    std::vector<SectionHeader> headers;
+    for (unsigned i = 0; i < header->e_shnum; ++i) {
+        const auto entry = read_struct<SectionHeader>(in, header->e_shoff + i * sizeof(SectionHeader));
+        if (!entry) return {};
+        headers.push_back(*entry);
+    }
+    const SectionHeader& names_header = headers[header->e_shstrndx];
+    const auto names = read_bytes(in, names_header.sh_offset, names_header.sh_size);
+    if (!names) return {};
+    std::vector<Section> sections;
+    for (const SectionHeader& entry : headers) {
+        if (entry.sh_name >= names->size() || entry.sh_type == SHT_NOBITS) continue;
+        sections.push_back({names->c_str() + entry.sh_name, entry.sh_offset, entry.sh_size});
+    }
+    return sections;
+}
+
+// The PE layout: the DOS header's 32-bit offset at 0x3c leads to "PE\0\0", a
+// 20-byte COFF header (section count at +2, optional header size at +16),
+// the optional header, then 40-byte section entries: name[8], virtual size,
+// virtual address, raw size, raw offset. Long names ("/4") point into the
+// COFF string table; the sections read here have short names.
+std::vector<Section> pe_sections(std::ifstream& in) {
+    const auto pe_offset = read_struct<std::uint32_t>(in, 0x3c);
+    if (!pe_offset) return {};
+    const auto coff = read_bytes(in, *pe_offset, 24);
+    if (!coff || coff->compare(0, 4, std::string("PE\0\0", 4)) != 0) return {};
+    std::uint16_t count = 0, optional_size = 0;
+    std::memcpy(&count, coff->data() + 6, 2);
+    std::memcpy(&optional_size, coff->data() + 20, 2);
+    const std::uint64_t table = *pe_offset + 24ull + optional_size;
+    std::vector<Section> sections;
+    for (unsigned i = 0; i < count; ++i) {
+        const auto entry = read_bytes(in, table + 40ull * i, 40);
+        if (!entry) return {};
+        std::uint32_t raw_size = 0, raw_offset = 0;
+        std::memcpy(&raw_size, entry->data() + 16, 4);
+        std::memcpy(&raw_offset, entry->data() + 20, 4);
+        sections.push_back({std::string(entry->c_str(), strnlen(entry->c_str(), 8)), raw_offset,
+                            raw_size});
+    }
+    return sections;
+}
+
+std::optional<std::string> section_bytes(std::ifstream& in, const std::vector<Section>& sections,
+                                         const std::string& name) {
+    for (const Section& section : sections)
+        if (section.name == name) return read_bytes(in, section.offset, section.size);
+    return std::nullopt;
+}
+
+// "GNU C++17 12.2.0 -mtune=generic -O2 -g" gives "-mtune=generic -O2 -g".
+void add_producer_switches(CompilerRecord& record, const std::string& debug_strings) {
+    for (const std::string& text : strings_of(debug_strings)) {
+        if (text.rfind("GNU ", 0) != 0) continue;
+        const std::size_t first = text.find(" -");
+        if (first != std::string::npos) add_distinct(record.switches, text.substr(first + 1));
+    }
+}
+
+}  // namespace
+
+CompilerRecord read_compiler_record(const std::filesystem::path& executable) {
+    CompilerRecord record;
+    std::ifstream in(executable, std::ios::binary);
+    const auto magic = read_bytes(in, 0, EI_NIDENT);
+    if (!magic) return record;
+    if (magic->compare(0, SELFMAG, ELFMAG) == 0 && (*magic)[EI_DATA] == ELFDATA2LSB) {
+        const auto sections = (*magic)[EI_CLASS] == ELFCLASS64
+                                  ? elf_sections<Elf64_Ehdr, Elf64_Shdr>(in)
+                                  : elf_sections<Elf32_Ehdr, Elf32_Shdr>(in);
+        if (const auto comment = section_bytes(in, sections, ".comment"))
+            for (const std::string& text : strings_of(*comment)) add_distinct(record.compilers, text);
+        if (const auto debug_strings = section_bytes(in, sections, ".debug_str"))
+            add_producer_switches(record, *debug_strings);
+    } else if (magic->compare(0, 2, "MZ") == 0) {
+        const auto sections = pe_sections(in);
+        for (const char* name : {".comment", ".rdata"}) {
+            const auto bytes = section_bytes(in, sections, name);
+            if (!bytes) continue;
+            for (const std::string& text : strings_of(*bytes))
+                if (std::string(name) == ".comment" || text.rfind("GCC: (", 0) == 0)
+                    add_distinct(record.compilers, text);
+        }
+    }
+    return record;
+}
+
+}  // namespace matrix_bench
