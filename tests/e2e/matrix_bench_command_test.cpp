@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "system_state.hpp"
 #include "test_support.hpp"
 
 using namespace matrix_bench;
@@ -73,6 +74,8 @@ TEST(MatrixBenchCommand, RunMeasuresVerifiesAndReports) {
         EXPECT_EQ(entry["verification"]["outcome"], "exact");
     }
     EXPECT_FALSE(results["machine"]["cpu"].get<std::string>().empty());
+    EXPECT_EQ(results["machine"]["host_name"], matrix_bench::host_name());
+    EXPECT_EQ(results["machine"]["cpu_model"], matrix_bench::cpu_model());
     EXPECT_TRUE(fs::exists(dir / "out" / "results.csv"));
     EXPECT_TRUE(fs::exists(dir / "out" / "results.md"));
 }

@@ -22,6 +22,7 @@
 #include "report_markdown.hpp"
 #include "results_files.hpp"
 #include "run_context.hpp"
+#include "machines_markdown.hpp"
 #include "saved_results.hpp"
 #include "scratch_directory.hpp"
 #include "suite_run.hpp"
@@ -228,7 +229,8 @@ struct CompareOptions {
 int compare(const CompareOptions& options) {
     std::vector<SavedRun> runs;
     try {
-        for (const std::string& file : options.files) runs.push_back(load_saved_results(file));
+        for (const std::string& file : options.files)
+            runs.push_back(load_named_saved_results(file));
     } catch (const SavedResultsError& error) {
         std::cerr << "matrix-bench: " << error.what() << "\n";
         return usage_error;
@@ -237,10 +239,14 @@ int compare(const CompareOptions& options) {
     std::vector<std::string> names;
     for (const BuildProvenance& build : results.builds) names.push_back(build.name);
 
-    std::cout << "Baseline: " << names.front() << " (" << options.files.front() << ")\n\n";
+    std::cout << "Baseline: " << names.front() << " (" << runs.front().file << ")\n\n";
     for (const std::string& note : results.notes) std::cout << "- " << note << "\n";
     if (!results.notes.empty()) std::cout << "\n";
-    std::cout << comparison_markdown(compare_builds(names, results.results));
+    const Comparison comparison = compare_builds(names, results.results);
+    // From different machines the view of machines side by side replaces the
+    // long table of a row per machine and case; results.md keeps both.
+    std::cout << (results.across_machines ? machines_markdown(comparison)
+                                          : comparison_markdown(comparison));
     if (!options.output_directory.empty()) {
         print_notes(write_reports(results, options.output_directory));
         std::cout << "\nResults written to " << options.output_directory.string() << "/\n";
@@ -356,7 +362,10 @@ int main(int argc, char** argv) {
     CompareOptions compare_options;
     CLI::App* compare_command = app.add_subcommand(
         "compare", "Compare results.json files of earlier runs; the first is the baseline");
-    compare_command->add_option("files", compare_options.files, "results.json files")
+    compare_command
+        ->add_option("files", compare_options.files,
+                     "results.json files, each FILE or NAME=FILE (NAME labels it; by default "
+                     "the host name when the files come from different machines)")
         ->required()
         ->expected(2, -1);
     compare_command->add_option("-o,--output", compare_options.output_directory,

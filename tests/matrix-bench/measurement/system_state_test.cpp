@@ -77,6 +77,28 @@ TEST(SystemState, CpuinfoFieldsAreFound) {
     EXPECT_EQ(cpu_name_from_cpuinfo(""), "unknown");
 }
 
+TEST(SystemState, CpuModelIsTheNameWithFamilyModelAndStepping) {
+    struct Case {
+        const char* cpuinfo;
+        const char* model;
+    };
+    const Case cases[] = {
+        {"model name\t: AMD EPYC\ncpu family\t: 26\nmodel\t\t: 2\nstepping\t: 1\n",
+         "AMD EPYC (family 26, model 2, stepping 1)"},
+        // "model name" must not be read as "model".
+        {"cpu family\t: 6\nmodel name\t: Intel Xeon\nmodel\t\t: 85\n",
+         "Intel Xeon (family 6, model 85)"},
+        {"processor\t: 0\nHardware\t: BCM2835\n", "BCM2835"},
+        {"model name\t: Neoverse\n", "Neoverse"},
+        {"", "unknown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cpuinfo);
+        EXPECT_EQ(cpu_model_from_cpuinfo(c.cpuinfo), c.model);
+    }
+    EXPECT_NE(host_name(), "");
+}
+
 TEST(SystemState, WarningForTheGovernorButNotForTheLoadAverage) {
     SystemState quiet;
     quiet.online_cpu_count = 8;

@@ -6,7 +6,10 @@
 namespace matrix_bench {
 
 struct MachineDescription {
-    std::string cpu;
+    // Empty in results saved before host names were recorded.
+    std::string host_name;
+    std::string cpu;        // the model name, as the system gives it
+    std::string cpu_model;  // with family, model and stepping where known
     unsigned logical_cpus = 0;
     double memory_gib = 0;
     std::string operating_system;
@@ -18,5 +21,11 @@ struct RunContext {
 };
 
 RunContext describe_context();
+
+// "vm: AMD EPYC (family 26, model 2, stepping 1), 8 logical CPUs, 15.6 GiB,
+// Linux 6.1 x86_64"; without the host name for results that lack it.
+std::string machine_text(const MachineDescription& machine);
+// The same after "LABEL: ", unless the label is the host name.
+std::string machine_text(const std::string& label, const MachineDescription& machine);
 
 }  // namespace matrix_bench

@@ -127,6 +127,17 @@ std::string cpu_name_from_cpuinfo(const std::string& cpuinfo) {
     return "unknown";
 }
 
+std::string cpu_model_from_cpuinfo(const std::string& cpuinfo) {
+    const std::string name = cpu_name_from_cpuinfo(cpuinfo);
+    const auto family = cpuinfo_field(cpuinfo, "cpu family");
+    const auto model = cpuinfo_field(cpuinfo, "model");
+    const auto stepping = cpuinfo_field(cpuinfo, "stepping");
+    if (!family || !model || family->empty() || model->empty()) return name;
+    std::string text = fmt::format("{} (family {}, model {}", name, *family, *model);
+    if (stepping && !stepping->empty()) text += ", stepping " + *stepping;
+    return text + ")";
+}
+
 std::string hypervisor_from_cpuinfo(const std::string& cpuinfo) {
     const auto flags = cpuinfo_field(cpuinfo, "flags");
     if (!flags) return "unknown";
@@ -182,6 +193,21 @@ std::string cpu_name() {
     const auto cpuinfo = read_text("/proc/cpuinfo");
     return cpuinfo ? cpu_name_from_cpuinfo(*cpuinfo) : "unknown";
 #endif
+}
+
+std::string cpu_model() {
+#if defined(__APPLE__)
+    return cpu_name();
+#else
+    const auto cpuinfo = read_text("/proc/cpuinfo");
+    return cpuinfo ? cpu_model_from_cpuinfo(*cpuinfo) : "unknown";
+#endif
+}
+
+std::string host_name() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "unknown";
+    return name;
 }
 
 fs::path own_executable_directory(const char* argv0) {

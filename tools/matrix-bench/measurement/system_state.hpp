@@ -49,6 +49,14 @@ unsigned count_cpu_list(const std::string& list);
 
 // The CPU's model name, or "unknown".
 std::string cpu_name();
+// The CPU's full model: its model name and, where /proc/cpuinfo gives them
+// (x86), family, model and stepping, which tell CPUs apart where a hypervisor
+// shortens the name: "AMD EPYC (family 26, model 2, stepping 1)". On macOS
+// the brand string. "unknown" when the system says nothing.
+std::string cpu_model();
+std::string cpu_model_from_cpuinfo(const std::string& cpuinfo);
+// This machine's host name, or "unknown".
+std::string host_name();
 // The model name in the text of /proc/cpuinfo ("model name", else "Hardware").
 std::string cpu_name_from_cpuinfo(const std::string& cpuinfo);
 // "yes" or "no" from the text of /proc/cpuinfo on x86, where the flags line

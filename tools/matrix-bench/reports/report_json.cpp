@@ -136,7 +136,9 @@ nlohmann::json system_state_json(const SystemState& state) {
 }  // namespace
 
 nlohmann::json machine_json(const MachineDescription& machine) {
-    return {{"cpu", machine.cpu},
+    return {{"host_name", machine.host_name},
+            {"cpu", machine.cpu},
+            {"cpu_model", machine.cpu_model},
             {"logical_cpus", machine.logical_cpus},
             {"memory_gib", machine.memory_gib},
             {"operating_system", machine.operating_system}};

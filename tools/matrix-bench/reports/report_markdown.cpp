@@ -6,6 +6,7 @@
 #include <set>
 
 #include "interrupts.hpp"
+#include "machines_markdown.hpp"
 #include "markdown_table.hpp"
 
 namespace matrix_bench {
@@ -18,22 +19,6 @@ std::string interval_text(const BuildFigures& figures) {
     std::string text = fmt::format("{:.4g}–{:.4g}", interval.lower, interval.upper);
     if (!interval.reaches_level) text += fmt::format(" ({:.1f} %)", 100 * interval.coverage);
     return text;
-}
-
-std::string relation_text(const BuildFigures& figures) {
-    switch (figures.relation) {
-        case Relation::baseline:
-            return "baseline";
-        case Relation::differs:
-            return fmt::format("{:.3f}×", *figures.ratio);
-        case Relation::not_significant:
-            return "~";
-        case Relation::never_significant:
-            return "n/a";
-        case Relation::not_measured:
-            return "-";
-    }
-    return "";
 }
 
 std::string load_text(const SystemState& state) {
@@ -60,6 +45,22 @@ std::string plural(std::int64_t count, const char* word) {
 }
 
 }  // namespace
+
+std::string relation_text(const BuildFigures& figures) {
+    switch (figures.relation) {
+        case Relation::baseline:
+            return "baseline";
+        case Relation::differs:
+            return fmt::format("{:.3f}×", *figures.ratio);
+        case Relation::not_significant:
+            return "~";
+        case Relation::never_significant:
+            return "n/a";
+        case Relation::not_measured:
+            return "-";
+    }
+    return "";
+}
 
 std::string verdict_text(const CaseResult& result) {
     if (!result.failure.empty()) return "FAILED: " + result.failure;
@@ -179,8 +180,7 @@ std::string results_markdown(const ReportInput& input) {
                                   signal_name(results.interrupted_by), finished)
                     : fmt::format("- Incomplete: {} so far, the run has not ended\n", finished);
     }
-    text += fmt::format("- Machine: {}, {} logical CPUs, {:.1f} GiB, {}\n- Date: {}\n", machine.cpu,
-                        machine.logical_cpus, machine.memory_gib, machine.operating_system,
+    text += fmt::format("- Machine: {}\n- Date: {}\n", machine_text(machine),
                         results.context.date);
     if (results.system_before)
         text += "- System before the run: " + system_text(*results.system_before) + "\n";
@@ -190,12 +190,15 @@ std::string results_markdown(const ReportInput& input) {
         text += fmt::format("- Build {}: `{}`, compiler {}, flags `{}`\n", build.name,
                             build.directory, build.compiler, build.flags);
     for (const ResultSource& source : results.sources)
-        text += fmt::format("- From {}: {}, measured {}\n", source.file, source.context.machine.cpu,
-                            source.context.date);
+        text += fmt::format("- From {}, measured {}\n",
+                            machine_text(source.file, source.context.machine), source.context.date);
     if (!results.notes.empty()) {
         text += "\n";
         for (const std::string& note : results.notes) text += "- " + note + "\n";
     }
+    if (results.across_machines)
+        text += "\n## Machines side by side\n\n" + machines_markdown(input.comparison) +
+                "\n## Each machine's cases\n";
     return text + "\n" + comparison_markdown(input.comparison);
 }
 

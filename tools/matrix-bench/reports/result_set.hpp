@@ -26,6 +26,9 @@ struct ResultSet {
     std::vector<CaseResult> results;
     std::vector<ResultSource> sources;  // empty for a run
     std::vector<std::string> notes;     // for instance differences between saved files
+    // A comparison of saved runs from different machines: each build is named
+    // after its machine, and the reports show the machines side by side.
+    bool across_machines = false;
 
     // A run's results are incomplete while it goes on (they are written
     // after every case) and when a signal stopped it.

@@ -103,11 +103,6 @@ std::string file_label(const std::string& file) {
     return path.filename().string();
 }
 
-std::string machine_text(const MachineDescription& machine) {
-    return fmt::format("{}, {} logical CPUs, {:.1f} GiB, {}", machine.cpu, machine.logical_cpus,
-                       machine.memory_gib, machine.operating_system);
-}
-
 std::string case_name(const std::pair<Program, std::int32_t>& key) {
     return fmt::format("{} n={}", program_name(key.first), key.second);
 }
@@ -119,7 +114,9 @@ std::string joined(const std::vector<std::string>& items) {
 }
 
 // A note when `describe` gives different texts for the builds. What is not
-// known is no difference: only known texts are set side by side.
+// known is no difference: only known texts are set side by side. A
+// machine's text names its host already: no owner before it when the owner
+// is the host.
 void note_difference(const std::vector<std::pair<std::string, std::string>>& described,
                      const std::string& what, std::vector<std::string>& notes) {
     const auto known = [](const std::string& text) { return !text.empty() && text != unknown_text; };
@@ -129,7 +126,9 @@ void note_difference(const std::vector<std::pair<std::string, std::string>>& des
     if (distinct.size() < 2) return;
     std::string parts;
     for (const auto& [owner, text] : described)
-        if (known(text)) parts += (parts.empty() ? "" : "; ") + owner + ": " + text;
+        if (known(text))
+            parts += (parts.empty() ? "" : "; ") +
+                     (text.rfind(owner + ": ", 0) == 0 ? text : owner + ": " + text);
     notes.push_back(what + " differ: " + parts);
 }
 
@@ -150,7 +149,10 @@ SavedRun parse_saved_results(const std::string& text, const std::string& file) {
         run.file = file;
         const json machine = document.value("machine", json::object());
         if (machine.is_object()) {
+            run.context.machine.host_name = text_or(machine, "host_name", "");
             run.context.machine.cpu = text_or(machine, "cpu", "unknown");
+            run.context.machine.cpu_model =
+                text_or(machine, "cpu_model", run.context.machine.cpu);
             run.context.machine.logical_cpus =
                 static_cast<unsigned>(number_or(machine, "logical_cpus", 0));
             run.context.machine.memory_gib = number_or(machine, "memory_gib", 0);
@@ -199,15 +201,38 @@ SavedRun load_saved_results(const fs::path& file) {
     return parse_saved_results(text.str(), file.string());
 }
 
+SavedRun load_named_saved_results(const std::string& argument) {
+    const auto equals = argument.find('=');
+    std::error_code error;
+    if (equals == std::string::npos || equals == 0 || fs::exists(argument, error))
+        return load_saved_results(argument);
+    SavedRun run = load_saved_results(argument.substr(equals + 1));
+    run.label = argument.substr(0, equals);
+    return run;
+}
+
+bool from_different_machines(const std::vector<SavedRun>& runs) {
+    std::set<std::string> hosts;
+    for (const SavedRun& run : runs)
+        if (!run.context.machine.host_name.empty()) hosts.insert(run.context.machine.host_name);
+    return hosts.size() > 1;
+}
+
 ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
     ResultSet combined;
     if (runs.empty()) return combined;
     combined.context = runs.front().context;
+    combined.across_machines = from_different_machines(runs);
 
     // Labels for the files, unique; build names, prefixed where they clash.
     std::vector<std::string> labels;
     for (const SavedRun& run : runs) {
-        std::string label = file_label(run.file);
+        const std::string& host = run.context.machine.host_name;
+        std::string label = !run.label.empty()                        ? run.label
+                            : combined.across_machines && !host.empty() ? host
+                                                                        : file_label(run.file);
+        if (std::find(labels.begin(), labels.end(), label) != labels.end())
+            label += ":" + file_label(run.file);
         if (std::find(labels.begin(), labels.end(), label) != labels.end()) label = run.file;
         while (std::find(labels.begin(), labels.end(), label) != labels.end()) label += "'";
         labels.push_back(label);
@@ -218,6 +243,8 @@ ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
     const bool clash = std::any_of(name_count.begin(), name_count.end(),
                                    [](const auto& entry) { return entry.second > 1; });
     const auto combined_name = [&](std::size_t file, const std::string& build) {
+        if (combined.across_machines)
+            return runs[file].builds.size() == 1 ? labels[file] : labels[file] + ":" + build;
         return clash ? labels[file] + ":" + build : build;
     };
 

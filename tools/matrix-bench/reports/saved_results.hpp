@@ -12,7 +12,8 @@
 namespace matrix_bench {
 
 struct SavedRun {
-    std::string file;  // as the user named it
+    std::string file;   // as the user named it
+    std::string label;  // NAME from NAME=FILE on the command line; empty when none
     RunContext context;
     std::vector<BuildProvenance> builds;
     std::vector<CaseResult> results;
@@ -32,9 +33,21 @@ struct SavedResultsError : std::runtime_error {
 SavedRun parse_saved_results(const std::string& text, const std::string& file);
 SavedRun load_saved_results(const std::filesystem::path& file);
 
-// The baseline is the first file's first build. Builds keep their names
-// where those are unique across the files, and are prefixed with their
-// file's label where not. Only cases in the baseline file and at least one
+// A command-line argument naming a saved file: FILE, or NAME=FILE. An
+// argument that names an existing file is that file, even with a "=" in it.
+SavedRun load_named_saved_results(const std::string& argument);
+
+// True when at least two of the runs name different hosts (runs saved
+// before host names were recorded name none).
+bool from_different_machines(const std::vector<SavedRun>& runs);
+
+// The baseline is the first file's first build. A file's label is its NAME
+// from the command line, else, when the runs come from different machines,
+// its host name, else its directory's name. From different machines each
+// file's build is named after its label (LABEL:BUILD for files with several
+// builds), and the result set is marked `across_machines`. Otherwise builds
+// keep their names where those are unique across the files, and are
+// prefixed with their file's label where not. Only cases in the baseline file and at least one
 // other take part; notes list the cases without a match, any difference in
 // machine, compiler or flags, and the files of runs that did not finish.
 ResultSet combine_saved_runs(const std::vector<SavedRun>& runs);

@@ -1,0 +1,75 @@
+// `compare` setting saved runs from different hosts side by side: the
+// machines view, and labels given on the command line.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "test_support.hpp"
+
+namespace {
+
+using namespace test_support;
+
+const fs::path matrix_bench = fs::path(PROGRAM_DIR) / "matrix-bench";
+const fs::path fixtures = fs::path(TEST_SOURCE_DIR) / "fixtures" / "compare";
+
+ProgramRun bench(const fs::path& directory, std::vector<std::string> arguments) {
+    RunOptions options;
+    options.arguments = std::move(arguments);
+    return run_program(matrix_bench, directory, options);
+}
+
+std::string fixture(const char* name) { return (fixtures / name).string(); }
+
+TEST(MachinesView, HostsSideBySideWithRatiosAndAGeometricMean) {
+    ScratchDir dir;
+    const ProgramRun run =
+        bench(dir.path(), {"compare", fixture("node-a-results.json"),
+                           fixture("node-b-results.json"), "-o", "out"});
+    // node-b's inversion timed out: the status is 1, and the cell says so.
+    EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
+    const std::string table =
+        "| program        | n   | node-a       | node-b                |\n"
+        "| -------------- | --- | ------------ | --------------------- |\n"
+        "| dense-product  | 64  | 10.25 ±2.9 % | 5.025 ±3.0 % (2.040×) |\n"
+        "| dense-addition | 64  | 1 ±10.0 %    | 1 ±10.0 % (~)         |\n"
+        "| gauss-jordan   | 32  | 0.205 ±4.9 % | FAILED                |\n"
+        "| geometric mean |     | baseline     | 1.428× (2 cases)      |\n";
+    EXPECT_NE(run.out.find(table), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("- node-b, gauss-jordan n=32: FAILED: timed out after 600 s"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("| build "), std::string::npos) << "no table of builds:\n" << run.out;
+
+    // results.md keeps both views; results.json names the builds after the hosts.
+    const std::string markdown = read_file(dir / "out" / "results.md");
+    EXPECT_NE(markdown.find("## Machines side by side\n\n" + table), std::string::npos)
+        << markdown;
+    EXPECT_NE(markdown.find("| dense-product  | 64  | node-b "), std::string::npos) << markdown;
+    const auto saved = nlohmann::json::parse(read_file(dir / "out" / "results.json"));
+    EXPECT_EQ(saved["builds"][0]["name"], "node-a");
+    EXPECT_EQ(saved["builds"][1]["name"], "node-b");
+    EXPECT_EQ(saved["sources"][1]["machine"]["host_name"], "node-b");
+    EXPECT_EQ(saved["sources"][1]["machine"]["cpu_model"],
+              "Test CPU B (family 25, model 17, stepping 1)");
+}
+
+TEST(MachinesView, NamesOnTheCommandLineLabelTheColumns) {
+    ScratchDir dir;
+    const ProgramRun run =
+        bench(dir.path(), {"compare", "fast=" + fixture("node-b-results.json"),
+                           "slow=" + fixture("node-a-results.json")});
+    EXPECT_EQ(run.exit_status, 1) << run.err;
+    EXPECT_NE(run.out.find("Baseline: fast ("), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("| program        | n   | fast "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("| 10.25 ±2.9 % (0.490×) |"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("slow: node-a: Test CPU A"), std::string::npos) << run.out;
+
+    // A NAME= whose file is missing is named in the message.
+    const ProgramRun missing =
+        bench(dir.path(), {"compare", "a=nothing.json", fixture("node-a-results.json")});
+    EXPECT_EQ(missing.exit_status, 2);
+    EXPECT_NE(missing.err.find("nothing.json"), std::string::npos) << missing.err;
+}
+
+}  // namespace

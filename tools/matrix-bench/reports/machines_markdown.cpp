@@ -1,0 +1,98 @@
+#include "machines_markdown.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "markdown_table.hpp"
+#include "report_markdown.hpp"
+
+namespace matrix_bench {
+
+namespace {
+
+// The half-width of the median's confidence interval, as a percentage of the
+// median: how far the median may lie from the one a longer run would give.
+std::string precision_text(const BuildFigures& figures) {
+    if (!figures.kernel_interval || *figures.kernel_median <= 0) return "";
+    const MedianInterval& interval = *figures.kernel_interval;
+    return fmt::format(" ±{:.1f} %",
+                       100 * (interval.upper - interval.lower) / 2 / *figures.kernel_median);
+}
+
+std::string cell_text(const BuildFigures& figures) {
+    const CaseResult& result = figures.result;
+    if (!result.failure.empty()) return "FAILED";
+    if (result.verdict.outcome == Verdict::Outcome::wrong) return "wrong";
+    if (!figures.kernel_median) return "-";
+    std::string text = fmt::format("{:.4g}{}", *figures.kernel_median, precision_text(figures));
+    if (figures.relation != Relation::baseline) text += " (" + relation_text(figures) + ")";
+    return text;
+}
+
+}  // namespace
+
+std::string machines_markdown(const Comparison& comparison) {
+    const std::vector<std::string>& machines = comparison.builds;
+    std::vector<std::string> header{"program", "n"};
+    header.insert(header.end(), machines.begin(), machines.end());
+
+    TableRows rows;
+    std::vector<std::string> problems;
+    bool short_interval = false;
+    for (const CaseComparison& one_case : comparison.cases) {
+        std::vector<std::string> row{std::string(program_name(one_case.program)),
+                                     std::to_string(one_case.n)};
+        for (const std::string& machine : machines) {
+            const auto figures =
+                std::find_if(one_case.builds.begin(), one_case.builds.end(),
+                             [&](const BuildFigures& f) { return f.result.build == machine; });
+            if (figures == one_case.builds.end()) {
+                row.push_back("-");
+                continue;
+            }
+            row.push_back(cell_text(*figures));
+            if (!figures->result.succeeded())
+                problems.push_back(fmt::format("{}, {} n={}: {}", machine,
+                                               program_name(one_case.program), one_case.n,
+                                               verdict_text(figures->result)));
+            if (figures->kernel_interval && figures->result.succeeded())
+                short_interval |= !figures->kernel_interval->reaches_level;
+        }
+        rows.push_back(std::move(row));
+    }
+    if (machines.size() > 1) {
+        std::vector<std::string> row{"geometric mean", "", "baseline"};
+        for (std::size_t m = 1; m < machines.size(); ++m) {
+            const auto mean =
+                std::find_if(comparison.means.begin(), comparison.means.end(),
+                             [&](const GeometricMean& g) { return g.build == machines[m]; });
+            row.push_back(mean == comparison.means.end()
+                              ? "-"
+                              : fmt::format("{:.3f}× ({} case{})", mean->ratio, mean->cases,
+                                            mean->cases == 1 ? "" : "s"));
+        }
+        rows.push_back(std::move(row));
+    }
+
+    std::string text = markdown_table(header, rows);
+    text +=
+        "\nEach cell: the median kernel ms of that machine, ± the half-width of its 95 % "
+        "confidence interval as a percentage of the median";
+    if (machines.size() > 1)
+        text += fmt::format(
+            "; in parentheses the median of {0} / the median of the machine (above 1 is "
+            "faster) where a two-sided Mann-Whitney U test gives p < 0.05, ~ where it does "
+            "not, n/a where the numbers of runs can never reach it.\ngeometric mean: of each "
+            "machine's ratios over the cases where both it and {0} have times",
+            machines.front());
+    text += ".\n";
+    if (short_interval)
+        text +=
+            "With fewer than 6 runs no interval reaches 95 %: the half-width is that of the "
+            "whole range.\n";
+    for (const std::string& problem : problems) text += "- " + problem + "\n";
+    return text;
+}
+
+}  // namespace matrix_bench
