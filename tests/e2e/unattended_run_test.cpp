@@ -196,6 +196,7 @@ TEST_F(UnattendedRun, HangingProgramTimesOutAndTheRunGoesOn) {
     const json document = results();
     ASSERT_EQ(document["results"].size(), 2u);
     EXPECT_EQ(document["results"][0]["failure"], "timed out after 1 s");
+    EXPECT_EQ(document["results"][0]["failure_kind"], "timed_out");
     // The next case ran all its runs; it fails only its verification (no M3.dat).
     EXPECT_EQ(document["results"][1]["failure"], "") << document["results"][1];
     EXPECT_EQ(document["results"][1]["kernel_ms"].size(), 2u) << document["results"][1];
@@ -423,6 +424,7 @@ TEST_F(UnattendedRun, CaseWithoutRoomFailsAndTheRunGoesOn) {
                             0),
               0u)
         << failure;
+    EXPECT_EQ(document["results"][0]["failure_kind"], "no_room");
     EXPECT_TRUE(document["results"][1]["succeeded"].get<bool>()) << document["results"][1];
     EXPECT_TRUE(left_empty);
 }

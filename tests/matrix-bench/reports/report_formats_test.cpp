@@ -109,10 +109,10 @@ TEST(Comparison, NoisyCasesAreMarkedInEveryReport) {
     EXPECT_FALSE(entries[2].contains("noisy"));
 
     const std::string csv = results_csv({ResultSet{}, comparison});
-    EXPECT_NE(csv.find(",noisy,kernel_ms_mad\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",true,1\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",noisy,kernel_ms_mad,failure_kind\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",true,1,\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find(",false,0.09"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",,\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",,,\n"), std::string::npos) << csv;
 }
 
 // While a run goes on, and once a signal stopped it, its files say so; a

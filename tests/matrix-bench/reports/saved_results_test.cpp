@@ -1,8 +1,11 @@
 // Saved results read back and combined for `compare`: what they tell of the
-// machine they came from, and which differences the notes show.
+// machine they came from, the failure kind where the file records one, and
+// which differences the notes show.
 #include "saved_results.hpp"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 using namespace matrix_bench;
 
@@ -29,6 +32,38 @@ TEST(SavedMachines, OlderFilesLoadWithoutHostOrModel) {
     EXPECT_FALSE(from_different_machines({a, old}));
     const ResultSet same_host = combine_saved_runs({a, a});
     EXPECT_FALSE(same_host.across_machines);
+}
+
+TEST(SavedResults, FailureKindReadBackOrLeftUnknown) {
+    const struct {
+        const char* what;
+        nlohmann::json entry;  // the result's keys beyond program and n
+        FailureKind kind;
+    } cases[] = {
+        {"recorded",
+         {{"failure", "exit status 1"}, {"failure_kind", "exit_status"}},
+         FailureKind::exit_status},
+        {"older file, failed", {{"failure", "exit status 1"}}, FailureKind::unknown},
+        {"older file, succeeded", {{"failure", ""}}, FailureKind::none},
+        {"succeeded", {{"failure", ""}, {"failure_kind", nullptr}}, FailureKind::none},
+        {"a kind this version does not know",
+         {{"failure", "melted"}, {"failure_kind", "melted"}},
+         FailureKind::unknown},
+        {"none beside a failure",
+         {{"failure", "exit status 1"}, {"failure_kind", "none"}},
+         FailureKind::unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json entry = c.entry;
+        entry["program"] = "dense-product";
+        entry["n"] = 8;
+        const nlohmann::json document = {{"results", {entry}}};
+        const SavedRun saved = parse_saved_results(document.dump(), "results.json");
+        ASSERT_EQ(saved.results.size(), 1u);
+        EXPECT_EQ(saved.results[0].failure_kind, c.kind);
+        EXPECT_EQ(saved.results[0].failure, c.entry["failure"].get<std::string>());
+    }
 }
 
 TEST(CompareNotes, AnUnknownCompilerIsNoDifference) {

@@ -22,19 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What went wrong with one run, or nothing when it went right.
 // A program prints one short line; far more output is a fault, stopped
 // before it fills the memory that captures it.
 constexpr std::uint64_t output_limit_bytes = 1 << 20;
 
-std::string run_failure(const ChildRun& run) {
-    if (run.output_overflowed) return "printed more than 1 MiB";
-    if (run.exit_status == 127) return "could not be executed";
-    if (run.signal != 0) return "killed by signal " + std::to_string(run.signal);
-    if (run.exit_status != 0) return "exit status " + std::to_string(run.exit_status);
-    if (!run.err.empty()) return "unexpected standard error";
-    if (!parse_timing_line(run.out)) return "unexpected output";
-    return {};
+void fail(CaseResult& result, FailureKind kind, std::string text) {
+    result.failure_kind = kind;
+    result.failure = std::move(text);
 }
 
 // Gives `directory` the inputs: hard links to the generated files, so that
@@ -90,9 +84,10 @@ void run_once(BuildCase& entry, Program program, const SuiteSettings& settings, 
     options.cpu = settings.cpu;
     options.output_limit_bytes = output_limit_bytes;
     const ChildRun run = run_child(entry.build->directory / program_name(program), options);
-    entry.result.failure =
-        run.timed_out ? timeout_failure(*settings.timeout_seconds) : run_failure(run);
-    if (!entry.result.failure.empty()) return;
+    if (const auto failure = run_failure(run, settings.timeout_seconds)) {
+        fail(entry.result, failure->kind, failure->text);
+        return;
+    }
     entry.result.peak_resident_kib =
         std::max(entry.result.peak_resident_kib, run.peak_resident_kib);
     if (!measured) return;
@@ -111,14 +106,14 @@ bool more_runs_due(const BuildCase& entry, const SuiteSettings& settings) {
 
 // Every build's result for a case that failed as a whole.
 std::vector<CaseResult> failed_case(const SuiteSettings& settings, Program program, std::int32_t n,
-                                    const std::string& failure) {
+                                    FailureKind kind, const std::string& failure) {
     std::vector<CaseResult> results;
     for (const Build& build : settings.builds) {
         CaseResult result;
         result.build = build.name;
         result.program = program;
         result.n = n;
-        result.failure = failure;
+        fail(result, kind, failure);
         results.push_back(std::move(result));
     }
     return results;
@@ -134,7 +129,7 @@ std::optional<std::vector<CaseResult>> run_case(
     const int matrix_files = static_cast<int>(files.size() + settings.builds.size());
     if (const auto problem =
             check_free_space(settings.scratch_parent, bytes_needed(n, matrix_files)))
-        return failed_case(settings, program, n, *problem);
+        return failed_case(settings, program, n, FailureKind::no_room, *problem);
 
     const fs::path inputs = scratch / "inputs";
     fs::create_directory(inputs);
@@ -187,9 +182,11 @@ std::optional<std::vector<CaseResult>> run_case(
     for (BuildCase& entry : entries) {
         if (still_running(entry)) {
             if (!generated_intact)
-                entry.result.failure = "an input file was changed during the runs";
+                fail(entry.result, FailureKind::inputs_changed,
+                     "an input file was changed during the runs");
             else if (!inputs_intact(inputs, entry.directory, files, generated))
-                entry.result.failure = "the program changed its input files";
+                fail(entry.result, FailureKind::inputs_changed_by_program,
+                     "the program changed its input files");
             else
                 entry.result.verdict = judge_result(*expected, entry.directory / "M3.dat");
         }
@@ -233,7 +230,8 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
                 // No scratch directory, inputs that cannot be written, a
                 // program that cannot be started: this case fails, the run goes on.
                 if (interrupted()) return results;
-                case_results = failed_case(settings, program, n, error.what());
+                case_results =
+                    failed_case(settings, program, n, FailureKind::case_setup, error.what());
             }
             // A case that ended before the signal came is kept.
             if (!case_results) return results;
@@ -245,5 +243,19 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
 }
 
 std::string timeout_failure(double seconds) { return fmt::format("timed out after {} s", seconds); }
+
+std::optional<RunFailure> run_failure(const ChildRun& run, std::optional<double> timeout_seconds) {
+    using enum FailureKind;
+    if (run.timed_out) return RunFailure{timed_out, timeout_failure(*timeout_seconds)};
+    if (run.output_overflowed) return RunFailure{output_overflow, "printed more than 1 MiB"};
+    if (run.exit_status == 127) return RunFailure{not_executable, "could not be executed"};
+    if (run.signal != 0)
+        return RunFailure{killed_by_signal, "killed by signal " + std::to_string(run.signal)};
+    if (run.exit_status != 0)
+        return RunFailure{exit_status, "exit status " + std::to_string(run.exit_status)};
+    if (!run.err.empty()) return RunFailure{unexpected_standard_error, "unexpected standard error"};
+    if (!parse_timing_line(run.out)) return RunFailure{unexpected_output, "unexpected output"};
+    return std::nullopt;
+}
 
 }  // namespace matrix_bench

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "builds.hpp"
+#include "child_process.hpp"
+#include "failure_kind.hpp"
 #include "programs.hpp"
 #include "verification.hpp"
 
@@ -46,6 +48,7 @@ struct CaseResult {
     std::vector<double> wall_ms;
     long peak_resident_kib = 0;
     std::string failure;  // empty when every run succeeded
+    FailureKind failure_kind = FailureKind::none;
     Verdict verdict;
 
     // An unchecked result (nothing to judge it against) does not fail a run.
@@ -73,5 +76,12 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
 
 // The failure shown for a run killed at its time limit: "timed out after 600 s".
 std::string timeout_failure(double seconds);
+
+// What went wrong with one run of a program, or nothing when it went right.
+struct RunFailure {
+    FailureKind kind;
+    std::string text;
+};
+std::optional<RunFailure> run_failure(const ChildRun& run, std::optional<double> timeout_seconds);
 
 }  // namespace matrix_bench

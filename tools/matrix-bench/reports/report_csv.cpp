@@ -27,7 +27,7 @@ std::string results_csv(const ReportInput& input) {
         "program,n,build,runs,kernel_ms_median,kernel_ms_ci_low,kernel_ms_ci_high,"
         "kernel_ms_ci_coverage,throughput,throughput_unit,wall_ms_median,peak_resident_mib,"
         "verification,differing_elements,largest_ulp_difference,largest_error,bound,"
-        "relative_speed,p_value,relation,failure,noisy,kernel_ms_mad\n";
+        "relative_speed,p_value,relation,failure,noisy,kernel_ms_mad,failure_kind\n";
     for (const CaseComparison& one_case : comparison.cases) {
         for (const BuildFigures& figures : one_case.builds) {
             const CaseResult& result = figures.result;
@@ -35,7 +35,7 @@ std::string results_csv(const ReportInput& input) {
             const auto& interval = figures.kernel_interval;
             const Spread& spread = figures.spread;
             csv += fmt::format(
-                "{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n",
+                "{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n",
                 program_name(result.program), result.n, csv_field(result.build),
                 result.kernel_ms.size(), number(figures.kernel_median),
                 number(interval ? std::optional(interval->lower) : std::nullopt),
@@ -49,7 +49,9 @@ std::string results_csv(const ReportInput& input) {
                 csv_field(result.failure.empty() ? verdict.detail : result.failure),
                 spread.judged ? (spread.noisy ? "true" : "false") : "",
                 number(spread.judged ? std::optional(spread.median_absolute_deviation)
-                                     : std::nullopt));
+                                     : std::nullopt),
+                result.failure_kind == FailureKind::none ? std::string_view()
+                                                         : failure_kind_name(result.failure_kind));
         }
     }
     return csv;

@@ -6,6 +6,11 @@ namespace matrix_bench {
 
 namespace {
 
+nlohmann::json failure_kind_json(FailureKind kind) {
+    return kind == FailureKind::none ? nlohmann::json(nullptr)
+                                     : nlohmann::json(failure_kind_name(kind));
+}
+
 nlohmann::json figures_json(const BuildFigures& figures) {
     const CaseResult& result = figures.result;
     const Verdict& verdict = result.verdict;
@@ -15,6 +20,7 @@ nlohmann::json figures_json(const BuildFigures& figures) {
         {"build", result.build},
         {"succeeded", result.succeeded()},
         {"failure", result.failure},
+        {"failure_kind", failure_kind_json(result.failure_kind)},
         {"peak_resident_mib", result.peak_resident_kib / 1024.0},
         {"kernel_ms", result.kernel_ms},
         {"wall_ms", result.wall_ms},

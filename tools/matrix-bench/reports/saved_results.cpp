@@ -46,6 +46,14 @@ Verdict::Outcome outcome_named(const std::string& name, std::string& detail) {
     return Verdict::Outcome::unchecked;
 }
 
+// Files written before the kind was recorded, or by a later version with a
+// kind this one does not know, give `unknown` for a failure.
+FailureKind failure_kind_from(const json& entry, const std::string& failure) {
+    const auto kind = failure_kind_named(text_or(entry, "failure_kind", ""));
+    if (kind && (*kind != FailureKind::none || failure.empty())) return *kind;
+    return failure.empty() ? FailureKind::none : FailureKind::unknown;
+}
+
 CaseResult result_from(const json& entry, const std::string& default_build) {
     if (!entry.is_object()) throw SavedResultsError("a result is not an object");
     CaseResult result;
@@ -64,6 +72,7 @@ CaseResult result_from(const json& entry, const std::string& default_build) {
         result.wall_ms.resize(result.kernel_ms.size(), 0.0);
     result.peak_resident_kib = static_cast<long>(number_or(entry, "peak_resident_mib", 0) * 1024);
     result.failure = text_or(entry, "failure", "");
+    result.failure_kind = failure_kind_from(entry, result.failure);
     const json verification = entry.value("verification", json::object());
     if (verification.is_object()) {
         Verdict& verdict = result.verdict;

@@ -1,0 +1,97 @@
+#include "fixed_result_set.hpp"
+
+#include <string>
+#include <vector>
+
+namespace report_fixture {
+
+using namespace matrix_bench;
+
+namespace {
+
+CaseResult result(const std::string& build, Program program, std::int32_t n,
+                  std::vector<double> kernel_ms) {
+    CaseResult r;
+    r.build = build;
+    r.program = program;
+    r.n = n;
+    for (double ms : kernel_ms) r.wall_ms.push_back(ms + 0.5);
+    r.kernel_ms = std::move(kernel_ms);
+    r.peak_resident_kib = 4096 + 16 * n;
+    r.verdict.outcome = Verdict::Outcome::exact;
+    return r;
+}
+
+BuildProvenance build(const std::string& name, const std::string& compiler) {
+    BuildProvenance b;
+    b.name = name;
+    b.directory = "/builds/" + name + "/bin";
+    b.compiler = compiler;
+    b.flags = "-O3 -march=x86-64-v3";
+    b.executables = {{"dense-addition", std::string(64, 'a')},
+                     {"dense-product", std::string(64, 'b')}};
+    return b;
+}
+
+SystemState system_state(double load) {
+    SystemState state;
+    state.load = LoadAverages{load, load / 2, load / 4};
+    state.governor = "performance";
+    state.boost = "off";
+    state.hypervisor = "no";
+    state.online_cpus = "0-7";
+    state.online_cpu_count = 8;
+    return state;
+}
+
+}  // namespace
+
+ResultSet fixed_result_set() {
+    ResultSet set;
+    MachineDescription& machine = set.context.machine;
+    machine.host_name = "fixture-host";
+    machine.cpu = "Fixture CPU 3000";
+    machine.cpu_model = "Fixture CPU 3000 (family 6, model 85, stepping 7)";
+    machine.logical_cpus = 8;
+    machine.memory_gib = 15.5;
+    machine.operating_system = "Linux 6.1.0 x86_64";
+    set.context.date = "2026-01-02T03:04:05Z";
+    set.builds = {build("base", "GCC 12.2.0"), build("fast", "Clang 14.0.6")};
+    set.notes = {"a note shown above the table"};
+    set.planned_cases = 4;
+    set.system_before = system_state(0.5);
+    set.system_after = system_state(1.0);
+
+    const Program product = Program::dense_product;
+    const Program addition = Program::dense_addition;
+    CaseResult within = result("fast", product, 64, {5.0, 5.1, 5.2, 5.05, 5.15, 5.3});
+    within.verdict.outcome = Verdict::Outcome::within_bound;
+    within.verdict.differing_elements = 3;
+    within.verdict.largest_ulp_difference = 2;
+    within.verdict.largest_error = 1.5e-6;
+    within.verdict.bound = 4.25e-5;
+    CaseResult wrong = result("fast", product, 128, {40, 41, 39});
+    wrong.verdict.outcome = Verdict::Outcome::wrong;
+    wrong.verdict.differing_elements = 1;
+    wrong.verdict.largest_ulp_difference = 1024;
+    wrong.verdict.largest_error = 0.25;
+    wrong.verdict.bound = 1e-4;
+    wrong.verdict.detail = "element (3, 4) differs by 1024 ulp";
+    CaseResult failed = result("fast", addition, 256, {});
+    failed.failure = "exit status 1";
+    failed.failure_kind = FailureKind::exit_status;
+
+    set.results = {
+        result("base", product, 64, {10, 10.2, 10.1, 10.3, 10.4, 10.6}),
+        within,
+        result("base", product, 128, {80, 81, 79}),
+        wrong,
+        result("base", addition, 64, {0.5, 0.6, 0.4, 0.8, 0.3}),  // noisy
+        result("fast", addition, 64, {0.25, 0.25, 0.26, 0.24, 0.25}),
+        result("base", addition, 256, {4, 4.1, 3.9}),
+        failed,
+    };
+    return set;
+}
+
+}  // namespace report_fixture
