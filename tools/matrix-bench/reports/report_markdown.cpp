@@ -27,7 +27,7 @@ std::string load_text(const SystemState& state) {
                        state.load->fifteen_minutes);
 }
 
-std::string system_text(const SystemState& state) {
+std::string system_state_text(const SystemState& state) {
     return fmt::format("load {}, governor {}, boost {}, hypervisor {}, online CPUs {}",
                        load_text(state), state.governor, state.boost, state.hypervisor,
                        state.online_cpus);
@@ -76,13 +76,14 @@ std::string verdict_text(const CaseResult& result) {
     return text;
 }
 
-std::string comparison_markdown(const Comparison& comparison) {
+ComparisonTable comparison_table(const Comparison& comparison) {
     const bool several = comparison.builds.size() > 1;
     std::vector<std::string> header{"program", "n",          "build",   "runs",     "kernel ms",
                                     "95 % CI", "throughput", "wall ms", "peak MiB", "verdict"};
     if (several) header.push_back("vs " + comparison.builds.front());
 
-    TableRows rows;
+    ComparisonTable table;
+    TableRows& rows = table.rows;
     bool short_interval = false;
     std::set<std::pair<std::size_t, std::size_t>> hopeless_sizes;
     bool not_significant = false;
@@ -116,6 +117,7 @@ std::string comparison_markdown(const Comparison& comparison) {
                               : "-");
             row.push_back(verdict_text(result));
             if (several) row.push_back(relation_text(figures));
+            table.row_figures.push_back(&figures);
             if (figures.relation == Relation::never_significant && baseline)
                 hopeless_sizes.insert({baseline->result.kernel_ms.size(), result.kernel_ms.size()});
             not_significant |= figures.relation == Relation::not_significant;
@@ -129,11 +131,12 @@ std::string comparison_markdown(const Comparison& comparison) {
             row[2] = mean.build;
             row.back() = fmt::format("{:.3f}× ({})", mean.ratio, plural(mean.cases, "case"));
             rows.push_back(std::move(row));
+            table.row_figures.push_back(nullptr);
         }
     }
 
-    std::string text = markdown_table(header, rows);
-    std::string notes;
+    table.header = std::move(header);
+    std::string& notes = table.notes;
     notes +=
         "\nkernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
         "interval of the kernel median, from order statistics.\n";
@@ -164,7 +167,22 @@ std::string comparison_markdown(const Comparison& comparison) {
             "n/a: with {} and {} runs the U test can never reach p < 0.05 (its smallest "
             "two-sided p is {:.3g}); measure at least 4 runs of each build (-r 4).\n",
             first, second, smallest_possible_p_value(first, second));
-    return text + notes;
+    return table;
+}
+
+std::string comparison_markdown(const Comparison& comparison) {
+    const ComparisonTable table = comparison_table(comparison);
+    return markdown_table(table.header, table.rows) + table.notes;
+}
+
+std::string system_text(const SystemState& state) { return system_state_text(state); }
+
+std::string incompleteness_text(const ResultSet& results) {
+    const std::string finished = fmt::format("{} of {} cases finished",
+                                             case_count(results.results), results.planned_cases);
+    return results.interrupted_by != 0
+               ? fmt::format("interrupted by {}; {}", signal_name(results.interrupted_by), finished)
+               : fmt::format("{} so far, the run has not ended", finished);
 }
 
 std::string results_markdown(const ReportInput& input) {
@@ -172,20 +190,13 @@ std::string results_markdown(const ReportInput& input) {
     const MachineDescription& machine = results.context.machine;
     std::string text =
         results.complete ? "# matrix-bench results\n\n" : "# matrix-bench results (incomplete)\n\n";
-    if (!results.complete) {
-        const std::string finished = fmt::format(
-            "{} of {} cases finished", case_count(results.results), results.planned_cases);
-        text += results.interrupted_by != 0
-                    ? fmt::format("- Incomplete: interrupted by {}; {}\n",
-                                  signal_name(results.interrupted_by), finished)
-                    : fmt::format("- Incomplete: {} so far, the run has not ended\n", finished);
-    }
+    if (!results.complete) text += "- Incomplete: " + incompleteness_text(results) + "\n";
     text += fmt::format("- Machine: {}\n- Date: {}\n", machine_text(machine),
                         results.context.date);
     if (results.system_before)
-        text += "- System before the run: " + system_text(*results.system_before) + "\n";
+        text += "- System before the run: " + system_state_text(*results.system_before) + "\n";
     if (results.system_after)
-        text += "- System after the run: " + system_text(*results.system_after) + "\n";
+        text += "- System after the run: " + system_state_text(*results.system_after) + "\n";
     for (const BuildProvenance& build : results.builds)
         text += fmt::format("- Build {}: `{}`, compiler {}, flags `{}`\n", build.name,
                             build.directory, build.compiler, build.flags);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "comparison.hpp"
+#include "markdown_table.hpp"
 #include "report_input.hpp"
 
 namespace matrix_bench {
@@ -15,12 +16,31 @@ inline constexpr const char* noisy_mark = "!";
 // "exact", "within bound (3 elements, 2 ulp)", "wrong (...)", "FAILED: ...".
 std::string verdict_text(const CaseResult& result);
 
+// The table's cells and footnotes, shared by every report that shows it.
+struct ComparisonTable {
+    std::vector<std::string> header;
+    TableRows rows;
+    // What each row shows: a build's figures in one case (pointing into the
+    // comparison given), or nothing for a geometric-mean row.
+    std::vector<const BuildFigures*> row_figures;
+    std::string notes;  // lines, each ending in a line feed
+};
+
+ComparisonTable comparison_table(const Comparison& comparison);
+
 // The cell against the baseline: "baseline", "1.234×", "~", "n/a" or "-".
 std::string relation_text(const BuildFigures& figures);
 
 // The table with a row per build and case, a geometric-mean row per build
 // when there are several, and the footnotes that its cells need.
 std::string comparison_markdown(const Comparison& comparison);
+
+// "load 0.12 0.30 0.25, governor performance, boost off, ...".
+std::string system_text(const SystemState& state);
+
+// Why a run's results are incomplete: "interrupted by SIGINT; 2 of 6 cases
+// finished", or "... so far, the run has not ended".
+std::string incompleteness_text(const ResultSet& results);
 
 // results.md: heading, machine, builds, notes, then the table.
 std::string results_markdown(const ReportInput& input);

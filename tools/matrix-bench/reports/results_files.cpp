@@ -8,7 +8,9 @@
 
 #include "child_process.hpp"
 #include "output_files.hpp"
+#include "program_path.hpp"
 #include "report_csv.hpp"
+#include "report_html.hpp"
 #include "report_json.hpp"
 #include "report_markdown.hpp"
 #include "report_plots.hpp"
@@ -18,17 +20,6 @@ namespace matrix_bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<fs::path> find_in_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream entries(path ? path : "");
-    std::string entry;
-    while (std::getline(entries, entry, ':')) {
-        const fs::path candidate = fs::path(entry.empty() ? "." : entry) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return std::nullopt;
-}
 
 std::vector<std::string> draw_plots(const fs::path& directory) {
     const auto gnuplot = find_in_path("gnuplot");
@@ -49,6 +40,7 @@ constexpr ReportFile report_file_table[] = {
     {"results.md", results_markdown, true},
     {"results.csv", results_csv, true},
     {"results.json", results_json, true},
+    {"report.html", results_html, true},
 };
 
 constexpr ReportFileGroup report_file_group_table[] = {

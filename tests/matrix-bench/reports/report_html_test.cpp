@@ -1,0 +1,114 @@
+// report.html: user text shown as text wherever it appears, and the page's
+// parts present for a comparison of two builds.
+#include "report_html.hpp"
+
+#include <gtest/gtest.h>
+
+#include "comparison.hpp"
+#include "html_elements.hpp"
+#include "html_escape.hpp"
+
+using namespace matrix_bench;
+
+namespace {
+
+constexpr const char* hostile = "<script>alert(\"&'x'\")</script>";
+constexpr const char* hostile_escaped = "&lt;script&gt;alert(&quot;&amp;&#39;x&#39;&quot;)&lt;/script&gt;";
+
+CaseResult result(const std::string& build, std::int32_t n, std::vector<double> kernel_ms) {
+    CaseResult r;
+    r.build = build;
+    r.program = Program::dense_addition;
+    r.n = n;
+    r.wall_ms = kernel_ms;
+    r.kernel_ms = std::move(kernel_ms);
+    r.verdict.outcome = Verdict::Outcome::exact;
+    return r;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
+}  // namespace
+
+TEST(HtmlEscape, EveryMarkupCharacterAndNothingElse) {
+    EXPECT_EQ(html_escape("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&#39;");
+    EXPECT_EQ(html_escape("plain text, ü, \\x1b"), "plain text, ü, \\x1b");
+    EXPECT_EQ(element("td", {{"title", "\"><b>"}}, "<i>").markup,
+              "<td title=\"&quot;&gt;&lt;b&gt;\">&lt;i&gt;</td>");
+}
+
+TEST(ReportHtml, UserTextIsShownAsTextEverywhere) {
+    const std::string evil_build = std::string("evil") + hostile;
+    ResultSet set;
+    set.context.machine.cpu = std::string("cpu ") + hostile;
+    set.context.date = "2026-12-18T03:00:00Z";
+    set.builds = {{"base", std::string("/tmp/") + hostile, "GCC: (Debian 12.2.0-14) 12.2.0",
+                   "-O2", {{"dense-addition", "ab12"}}},
+                  {evil_build, std::string("/tmp/dir&") + hostile, std::string("cc ") + hostile,
+                   std::string("-D") + hostile, {{"dense-addition", "cd34"}}}};
+    set.notes = {std::string("note ") + hostile};
+    CaseResult failed = result(evil_build, 8, {});
+    failed.failure = std::string("exit status 3 ") + hostile;
+    set.results = {result("base", 8, {1, 1.1, 1.2, 1.05, 1.15, 1.12}), failed};
+    const Comparison comparison = compare_builds({"base", evil_build}, set.results);
+    const std::string page = results_html({set, comparison});
+
+    // The page itself holds no script at all; every hostile text is escaped.
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("alert(\""), std::string::npos);
+    for (const std::string& shown :
+         {std::string("cpu "), std::string("/tmp/"), std::string("/tmp/dir&amp;"),
+          std::string("cc "), std::string("-D"), std::string("note "), std::string("evil"),
+          std::string("exit status 3 ")}) {
+        SCOPED_TRACE(shown);
+        EXPECT_NE(page.find(shown + hostile_escaped), std::string::npos);
+    }
+}
+
+TEST(ReportHtml, TwoBuildsGiveBuildsTableChartsAndLinkTargets) {
+    ResultSet set;
+    set.complete = false;
+    set.planned_cases = 4;
+    set.builds = {{"base", "/a", "gcc", "-O2", {}}, {"other", "/b", "clang", "-O3", {}}};
+    set.results = {result("base", 8, {1, 1.1, 1.2, 1.05, 1.15, 1.12}),
+                   result("other", 8, {0.5, 0.55, 0.6, 0.52, 0.58, 0.56}),
+                   result("base", 16, {4, 4.1, 4.2, 4.05, 4.15, 4.12}), result("other", 16, {})};
+    set.results.back().failure = "unexpected output";
+    const Comparison comparison = compare_builds({"base", "other"}, set.results);
+    const std::string page = results_html({set, comparison});
+
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("<section id=\"program-dense-addition\""), std::string::npos);
+    EXPECT_NE(page.find("href=\"#program-dense-addition\""), std::string::npos);
+    EXPECT_NE(page.find("incomplete: 2 of 4 cases finished"), std::string::npos);
+    EXPECT_NE(page.find("@media print"), std::string::npos);
+    // A row per build and case and one for the geometric mean, besides the header.
+    const std::size_t results_start = page.find("<section id=\"results\"");
+    const std::size_t results_end = page.find("</section>", results_start);
+    EXPECT_EQ(count(page.substr(results_start, results_end - results_start), "<tr"), 6u);
+    // Verdicts carry a symbol and a word, not only a colour.
+    EXPECT_NE(page.find("✘</span> FAILED: unexpected output"), std::string::npos);
+    EXPECT_NE(page.find("✔</span> exact"), std::string::npos);
+    // Nothing that a browser would fetch.
+    for (const char* fetch : {"src=", "<link", "http://", "https://", "@import"}) {
+        SCOPED_TRACE(fetch);
+        const std::string without_namespaces = [&] {
+            std::string text = page;
+            for (const char* ns : {"http://www.w3.org/2000/svg", "http://www.w3.org/1999/xlink"})
+                for (std::size_t at; (at = text.find(ns)) != std::string::npos;)
+                    text.erase(at, std::string(ns).size());
+            return text;
+        }();
+        EXPECT_EQ(without_namespaces.find(fetch), std::string::npos);
+    }
+    if (page.find("gnuplot not found") == std::string::npos) {
+        const std::size_t section = page.find("<section id=\"program-dense-addition\"");
+        EXPECT_NE(page.find("<svg", section), std::string::npos);
+        EXPECT_EQ(page.find("<?xml"), std::string::npos);
+    }
+}

@@ -1,0 +1,235 @@
+#include "report_html.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "html_elements.hpp"
+#include "html_style.hpp"
+#include "report_markdown.hpp"
+#include "svg_charts.hpp"
+
+namespace matrix_bench {
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::vector<Program> programs_of(const Comparison& comparison) {
+    std::vector<Program> programs;
+    for (const CaseComparison& one_case : comparison.cases)
+        if (std::find(programs.begin(), programs.end(), one_case.program) == programs.end())
+            programs.push_back(one_case.program);
+    return programs;
+}
+
+std::string program_anchor(Program program) {
+    return "program-" + std::string(program_name(program));
+}
+
+Html fact(std::string_view term, Html definition) {
+    return concatenated({element("dt", term), element("dd", {}, {definition})});
+}
+
+std::string what_was_run(const ResultSet& results, const Comparison& comparison) {
+    std::set<std::int32_t> sizes;
+    for (const CaseComparison& one_case : comparison.cases) sizes.insert(one_case.n);
+    std::string programs, sizes_text;
+    for (Program program : programs_of(comparison))
+        programs += (programs.empty() ? "" : ", ") + std::string(program_name(program));
+    for (std::int32_t n : sizes) sizes_text += (sizes_text.empty() ? "" : ", ") + std::to_string(n);
+    std::string files;
+    for (const ResultSource& source : results.sources)
+        files += (files.empty() ? "" : ", ") + source.file;
+    const std::string what = results.sources.empty()
+                                 ? fmt::format("a run of {} build(s)", results.builds.size())
+                                 : "a comparison of " + files;
+    return fmt::format("{}: {}; n = {}", what, programs.empty() ? "no cases" : programs,
+                       sizes_text.empty() ? "-" : sizes_text);
+}
+
+Html header_section(const ResultSet& results, const Comparison& comparison) {
+    const MachineDescription& machine = results.context.machine;
+    std::vector<Html> facts{
+        fact("What", text(what_was_run(results, comparison))),
+        fact("When", text(results.context.date)),
+        fact("Machine", text(machine_text(machine)))};
+    if (results.system_before)
+        facts.push_back(fact("System before", text(system_text(*results.system_before))));
+    if (results.system_after)
+        facts.push_back(fact("System after", text(system_text(*results.system_after))));
+    for (const ResultSource& source : results.sources)
+        facts.push_back(fact("From " + source.file, text(machine_text(source.context.machine) +
+                                                         ", measured " + source.context.date)));
+    facts.push_back(fact("Status", results.complete
+                                       ? element("span", {{"class", "good"}}, "complete")
+                                       : element("span", {{"class", "status-incomplete"}},
+                                                 "incomplete: " + incompleteness_text(results))));
+    return element("header", {},
+                   {element("h1", results.complete ? "matrix-bench results"
+                                                   : "matrix-bench results (incomplete)"),
+                    element("dl", {{"class", "facts"}}, facts)});
+}
+
+Html navigation(const Comparison& comparison) {
+    std::vector<Html> links{element("a", {{"href", "#builds"}}, "Builds"),
+                            element("a", {{"href", "#results"}}, "Results")};
+    for (Program program : programs_of(comparison))
+        links.push_back(element("a", {{"href", "#" + program_anchor(program)}}, program_name(program)));
+    links.push_back(element("a", {{"href", "#notes"}}, "Notes"));
+    return element("nav", {}, links);
+}
+
+Html builds_section(const ResultSet& results) {
+    std::vector<Html> rows{element("tr", {},
+                                   {element("th", "build"), element("th", "directory"),
+                                    element("th", "compiler"), element("th", "flags"),
+                                    element("th", "SHA-256 of each program")})};
+    for (const BuildProvenance& build : results.builds) {
+        std::vector<Html> digests;
+        for (const auto& [program, digest] : build.executables)
+            digests.push_back(element("div", {},
+                                      {text(program + ": "),
+                                       element("code", {{"class", "digest"}}, digest)}));
+        rows.push_back(element("tr", {},
+                               {element("td", build.name),
+                                element("td", {}, {element("code", build.directory)}),
+                                element("td", build.compiler),
+                                element("td", {}, {element("code", build.flags)}),
+                                element("td", {}, digests)}));
+    }
+    return element("section", {{"id", "builds"}},
+                   {element("h2", "Builds"), element("table", {}, rows)});
+}
+
+bool failed(const BuildFigures* figures) {
+    return figures && !figures->result.succeeded();
+}
+
+// The verdict with a word and a symbol, so that it does not rest on colour.
+Html verdict_cell(const BuildFigures* figures, const std::string& cell) {
+    if (!figures) return element("td", cell);
+    const CaseResult& result = figures->result;
+    const auto marked = [&](const char* css, const char* symbol) {
+        return element("td", {{"class", css}},
+                       {element("span", {{"class", "mark"}, {"aria-hidden", "true"}}, symbol),
+                        text(" " + cell)});
+    };
+    if (!result.succeeded()) return marked("bad", "✘");
+    if (result.verdict.outcome == Verdict::Outcome::unchecked) return marked("warn", "?");
+    return marked("good", "✔");
+}
+
+// The kernel median of a noisy case carries the noisy mark; it is spelled
+// out beside it.
+Html kernel_cell(const std::string& cell) {
+    const std::string mark = std::string(" ") + noisy_mark;
+    if (cell.size() < mark.size() || cell.compare(cell.size() - mark.size(), mark.size(), mark) != 0)
+        return element("td", {{"class", "number"}}, cell);
+    return element("td", {{"class", "number warn"}},
+                   {text(cell.substr(0, cell.size() - mark.size()) + " "),
+                    element("span", {{"class", "mark"}, {"title", "noisy"}}, "⚠" + mark + " noisy")});
+}
+
+Html results_section(const ComparisonTable& table) {
+    const std::set<std::string> numeric{"n", "runs", "wall ms", "peak MiB"};
+    std::vector<Html> header;
+    for (const std::string& column : table.header) header.push_back(element("th", column));
+    std::vector<Html> rows{element("tr", {}, header)};
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const BuildFigures* figures = table.row_figures[r];
+        std::vector<Html> cells;
+        for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+            const std::string& column = table.header[c];
+            const std::string& cell = table.rows[r][c];
+            if (column == "verdict")
+                cells.push_back(verdict_cell(figures, cell));
+            else if (column == "kernel ms")
+                cells.push_back(kernel_cell(cell));
+            else
+                cells.push_back(numeric.count(column) ? element("td", {{"class", "number"}}, cell)
+                                                      : element("td", cell));
+        }
+        rows.push_back(failed(figures) ? element("tr", {{"class", "bad-row"}}, cells)
+                                       : element("tr", {}, cells));
+    }
+    std::vector<Html> footnotes;
+    for (const std::string& line : lines_of(table.notes)) footnotes.push_back(element("p", line));
+    return element("section", {{"id", "results"}},
+                   {element("h2", "Results"), element("table", {}, rows),
+                    element("div", {{"class", "footnotes"}}, footnotes)});
+}
+
+// Per program: the charts, and with several builds each case's speed
+// against the baseline as the table gives it.
+Html program_section(Program program, const ComparisonTable& table, const SvgCharts& charts,
+                     bool several) {
+    const std::string name(program_name(program));
+    std::vector<Html> parts{element("h2", name)};
+    for (const std::string& kind : {std::string("throughput-"), std::string("relative-")}) {
+        const auto chart = charts.svg.find(kind + name);
+        if (chart != charts.svg.end())
+            parts.push_back(element("figure", {{"class", kind + "chart"}}, {trusted_svg(chart->second)}));
+    }
+    if (charts.problem) parts.push_back(element("p", {{"class", "warn"}}, *charts.problem));
+    if (several) {
+        const auto vs = std::find_if(table.header.begin(), table.header.end(),
+                                     [](const std::string& c) { return c.rfind("vs ", 0) == 0; });
+        const std::size_t column = static_cast<std::size_t>(vs - table.header.begin());
+        std::vector<Html> rows{element("tr", {}, {element("th", "n"), element("th", "build"),
+                                                   element("th", *vs)})};
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            const BuildFigures* figures = table.row_figures[r];
+            if (!figures || figures->result.program != program ||
+                figures->relation == Relation::baseline)
+                continue;
+            rows.push_back(element("tr", {},
+                                   {element("td", {{"class", "number"}}, std::to_string(figures->result.n)),
+                                    element("td", figures->result.build),
+                                    element("td", table.rows[r][column])}));
+        }
+        parts.push_back(element("table", {{"class", "relative"}}, rows));
+    }
+    return element("section", {{"id", program_anchor(program)}, {"class", "program"}}, parts);
+}
+
+Html notes_section(const ResultSet& results) {
+    std::vector<Html> items;
+    for (const std::string& note : results.notes) items.push_back(element("li", note));
+    if (items.empty()) items.push_back(element("li", "No notes."));
+    return element("section", {{"id", "notes"}}, {element("h2", "Notes"), element("ul", {}, items)});
+}
+
+}  // namespace
+
+std::string results_html(const ReportInput& input) {
+    const ComparisonTable table = comparison_table(input.comparison);
+    const SvgCharts charts = svg_charts(input);
+    const bool several = input.comparison.builds.size() > 1;
+    std::vector<Html> body{header_section(input.results, input.comparison),
+                           navigation(input.comparison), builds_section(input.results),
+                           results_section(table)};
+    for (Program program : programs_of(input.comparison))
+        body.push_back(program_section(program, table, charts, several));
+    body.push_back(notes_section(input.results));
+    const Html head = concatenated(
+        {Html{"<meta charset=\"utf-8\">"},
+         Html{"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"},
+         element("title", input.results.complete ? "matrix-bench results"
+                                                 : "matrix-bench results (incomplete)"),
+         element("style", {}, {Html{std::string(html_page_style)}})});
+    return "<!DOCTYPE html>\n" +
+           element("html", {{"lang", "en"}}, {element("head", {}, {head}), element("body", {}, body)})
+               .markup +
+           "\n";
+}
+
+}  // namespace matrix_bench
