@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "internal_check.hpp"
+
 namespace matrix_bench {
 
 namespace {
@@ -34,7 +36,8 @@ void relate(BuildFigures& figures, const BuildFigures& baseline) {
     }
     const auto& times = figures.result.kernel_ms;
     const auto& baseline_times = baseline.result.kernel_ms;
-    figures.ratio = *baseline.kernel_median / *figures.kernel_median;
+    // usable() found runs, so figures_of gave both a median.
+    figures.ratio = checked(baseline.kernel_median) / checked(figures.kernel_median);
     figures.p_value = mann_whitney_p_value(baseline_times, times);
     if (!can_reach_significance(baseline_times.size(), times.size(), significance_level))
         figures.relation = Relation::never_significant;

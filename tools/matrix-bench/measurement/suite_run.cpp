@@ -11,6 +11,7 @@
 #include "child_process.hpp"
 #include "disk_space.hpp"
 #include "input_generation.hpp"
+#include "internal_check.hpp"
 #include "interrupts.hpp"
 #include "provenance.hpp"
 #include "scratch_directory.hpp"
@@ -91,7 +92,8 @@ void run_once(BuildCase& entry, Program program, const SuiteSettings& settings, 
     entry.result.peak_resident_kib =
         std::max(entry.result.peak_resident_kib, run.peak_resident_kib);
     if (!measured) return;
-    entry.result.kernel_ms.push_back(*parse_timing_line(run.out));
+    // run_failure found the timing line.
+    entry.result.kernel_ms.push_back(checked(parse_timing_line(run.out)));
     entry.result.wall_ms.push_back(run.wall_ms);
     entry.measured_seconds += run.wall_ms / 1000;
 }
@@ -188,7 +190,7 @@ std::optional<std::vector<CaseResult>> run_case(
                 fail(entry.result, FailureKind::inputs_changed_by_program,
                      "the program changed its input files");
             else
-                entry.result.verdict = judge_result(*expected, entry.directory / "M3.dat");
+                entry.result.verdict = judge_result(checked(expected), entry.directory / "M3.dat");
         }
         if (interrupted()) return std::nullopt;
         results.push_back(std::move(entry.result));
@@ -246,7 +248,8 @@ std::string timeout_failure(double seconds) { return fmt::format("timed out afte
 
 std::optional<RunFailure> run_failure(const ChildRun& run, std::optional<double> timeout_seconds) {
     using enum FailureKind;
-    if (run.timed_out) return RunFailure{timed_out, timeout_failure(*timeout_seconds)};
+    // Only a run with a time limit can time out.
+    if (run.timed_out) return RunFailure{timed_out, timeout_failure(checked(timeout_seconds))};
     if (run.output_overflowed) return RunFailure{output_overflow, "printed more than 1 MiB"};
     if (run.exit_status == 127) return RunFailure{not_executable, "could not be executed"};
     if (run.signal != 0)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "internal_check.hpp"
 #include "markdown_table.hpp"
 #include "report_markdown.hpp"
 
@@ -14,10 +15,12 @@ namespace {
 // The half-width of the median's confidence interval, as a percentage of the
 // median: how far the median may lie from the one a longer run would give.
 std::string precision_text(const BuildFigures& figures) {
-    if (!figures.kernel_interval || *figures.kernel_median <= 0) return "";
+    if (!figures.kernel_interval) return "";
+    // The interval comes with the median.
+    const double median = checked(figures.kernel_median);
+    if (median <= 0) return "";
     const MedianInterval& interval = *figures.kernel_interval;
-    return fmt::format(" ±{:.1f} %",
-                       100 * (interval.upper - interval.lower) / 2 / *figures.kernel_median);
+    return fmt::format(" ±{:.1f} %", 100 * (interval.upper - interval.lower) / 2 / median);
 }
 
 std::string cell_text(const BuildFigures& figures) {

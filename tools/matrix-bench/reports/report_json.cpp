@@ -1,5 +1,6 @@
 #include "report_json.hpp"
 
+#include "internal_check.hpp"
 #include "interrupts.hpp"
 
 namespace matrix_bench {
@@ -39,10 +40,11 @@ nlohmann::json figures_json(const BuildFigures& figures) {
             *std::min_element(result.kernel_ms.begin(), result.kernel_ms.end());
         entry["kernel_ms_max"] =
             *std::max_element(result.kernel_ms.begin(), result.kernel_ms.end());
-        entry["kernel_ms_ci"] = {{"low", figures.kernel_interval->lower},
-                                 {"high", figures.kernel_interval->upper},
-                                 {"coverage", figures.kernel_interval->coverage}};
-        entry["wall_ms_median"] = *figures.wall_median;
+        // Every figure of the runs comes with the kernel median.
+        const MedianInterval& interval = checked(figures.kernel_interval);
+        entry["kernel_ms_ci"] = {
+            {"low", interval.lower}, {"high", interval.upper}, {"coverage", interval.coverage}};
+        entry["wall_ms_median"] = checked(figures.wall_median);
         if (figures.throughput) {
             entry["throughput"] = *figures.throughput;
             entry["throughput_unit"] = throughput_unit(result.program);
@@ -142,12 +144,9 @@ nlohmann::json system_state_json(const SystemState& state) {
 }  // namespace
 
 nlohmann::json machine_json(const MachineDescription& machine) {
-    return {{"host_name", machine.host_name},
-            {"cpu", machine.cpu},
-            {"cpu_model", machine.cpu_model},
-            {"logical_cpus", machine.logical_cpus},
-            {"memory_gib", machine.memory_gib},
-            {"operating_system", machine.operating_system}};
+    return {{"host_name", machine.host_name},   {"cpu", machine.cpu},
+            {"cpu_model", machine.cpu_model},   {"logical_cpus", machine.logical_cpus},
+            {"memory_gib", machine.memory_gib}, {"operating_system", machine.operating_system}};
 }
 
 nlohmann::json results_document(const ReportInput& input) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "internal_check.hpp"
 #include "interrupts.hpp"
 #include "machines_markdown.hpp"
 #include "markdown_table.hpp"
@@ -107,8 +108,9 @@ ComparisonTable comparison_table(const Comparison& comparison) {
                 row.push_back(figures.throughput ? fmt::format("{:.3g} {}", *figures.throughput,
                                                                throughput_unit(result.program))
                                                  : "-");
-                row.push_back(fmt::format("{:.4g}", *figures.wall_median));
-                short_interval |= !figures.kernel_interval->reaches_level;
+                // Every figure of the runs comes with the kernel median.
+                row.push_back(fmt::format("{:.4g}", checked(figures.wall_median)));
+                short_interval |= !checked(figures.kernel_interval).reaches_level;
             } else {
                 row.insert(row.end(), 4, "-");
             }
