@@ -51,8 +51,8 @@ std::string relation_text(const BuildFigures& figures) {
     switch (figures.relation) {
         case Relation::baseline:
             return "baseline";
-        case Relation::differs:
-            return fmt::format("{:.3f}×", *figures.ratio);
+        case Relation::differs:  // only ever set beside a ratio
+            return fmt::format("{:.3f}×", checked(figures.ratio));
         case Relation::not_significant:
             return "~";
         case Relation::never_significant:

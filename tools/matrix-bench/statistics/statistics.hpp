@@ -1,5 +1,26 @@
 // Distribution-free statistics for comparing run times: the median with a
 // confidence interval from order statistics, and the Mann-Whitney U test.
+//
+// The methods are the textbook ones:
+// - The interval of the median between two order statistics, whose coverage
+//   follows from the binomial distribution with p = 1/2 whatever the
+//   distribution of the times: W. J. Conover, Practical Nonparametric
+//   Statistics, 3rd ed., Wiley, 1999 (confidence interval for a quantile);
+//   H. A. David and H. N. Nagaraja, Order Statistics, 3rd ed., Wiley, 2003.
+// - The U test: H. B. Mann and D. R. Whitney, "On a test of whether one of
+//   two random variables is stochastically larger than the other", Annals
+//   of Mathematical Statistics 18 (1947); the equivalent rank-sum form,
+//   F. Wilcoxon, "Individual comparisons by ranking methods", Biometrics
+//   Bulletin 1 (1945).
+// - Its exact distribution under ties, given their mid-ranks: every subset
+//   of the pooled ranks equally likely (the permutation distribution), as in
+//   Conover (the Mann-Whitney test) and M. Hollander, D. A. Wolfe and
+//   E. Chicken, Nonparametric Statistical Methods, 3rd ed., Wiley, 2014 (the
+//   Wilcoxon rank sum test), counted here by a subset-sum recursion.
+// - The normal approximation for larger samples, with the variance
+//   corrected for ties, mn/12 ((N + 1) - sum(t^3 - t) / (N (N - 1))), and a
+//   continuity correction of one half: same sources, and E. L. Lehmann,
+//   Nonparametrics: Statistical Methods Based on Ranks, Holden-Day, 1975.
 #pragma once
 
 #include <cstddef>
