@@ -1,8 +1,10 @@
 // `compare` setting saved runs from different hosts side by side: the
-// machines view, and labels given on the command line.
+// machines view, labels given on the command line, and the Slurm recipe's
+// comparison job, which finds the nodes that finished and compares them.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "test_support.hpp"
 
@@ -46,6 +48,14 @@ TEST(MachinesView, HostsSideBySideWithRatiosAndAGeometricMean) {
     EXPECT_NE(markdown.find("## Machines side by side\n\n" + table), std::string::npos)
         << markdown;
     EXPECT_NE(markdown.find("| dense-product  | 64  | node-b "), std::string::npos) << markdown;
+    const std::string page = read_file(dir / "out" / "report.html");
+    const auto machines = page.find("<section id=\"machines\"><h2>Machines side by side</h2>");
+    ASSERT_NE(machines, std::string::npos) << page;
+    EXPECT_LT(machines, page.find("<section id=\"results\">"));
+    for (const char* cell : {"<th>node-a</th><th>node-b</th>",
+                             "<td class=\"number\">5.025 ±3.0 % (2.040×)</td>",
+                             "✘</span> FAILED</td>"})
+        EXPECT_NE(page.find(cell, machines), std::string::npos) << cell;
     const auto saved = nlohmann::json::parse(read_file(dir / "out" / "results.json"));
     EXPECT_EQ(saved["builds"][0]["name"], "node-a");
     EXPECT_EQ(saved["builds"][1]["name"], "node-b");
@@ -70,6 +80,38 @@ TEST(MachinesView, NamesOnTheCommandLineLabelTheColumns) {
         bench(dir.path(), {"compare", "a=nothing.json", fixture("node-a-results.json")});
     EXPECT_EQ(missing.exit_status, 2);
     EXPECT_NE(missing.err.find("nothing.json"), std::string::npos) << missing.err;
+}
+
+// The job that runs after the nodes' jobs, given a results directory as
+// they leave it: two nodes finished, one stopped midway, one never ran and
+// one whose job Slurm refused.
+TEST(SlurmComparisonJob, ListsMissingNodesAndComparesTheRest) {
+    ScratchDir dir;
+    const fs::path results = dir / "results";
+    for (const char* node : {"node-a", "node-b", "node-c"})
+        fs::create_directories(results / node);
+    fs::copy_file(fixture("node-a-results.json"), results / "node-a" / "results.json");
+    fs::copy_file(fixture("node-b-results.json"), results / "node-b" / "results.json");
+    const std::string stopped = std::regex_replace(read_file(fixture("node-a-results.json")),
+                                                   std::regex("\"complete\": true"),
+                                                   "\"complete\": false");
+    write_file(results / "node-c" / "results.json", stopped);
+    write_file(results / "ghost.sbatch-error", "sbatch: error: Invalid node name specified\n");
+    write_file(results / "nodes", "node-a\nnode-b\nnode-c\nnode-d\nghost\n");
+
+    RunOptions options;
+    options.arguments = {(fs::path(TEST_SOURCE_DIR) / ".." / "cluster" / "slurm" / "compare.sbatch").string(),
+                         matrix_bench.string(), results.string()};
+    const ProgramRun run = run_program("/bin/bash", dir.path(), options);
+    EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
+    for (const char* line :
+         {"- missing: node-c: its run did not finish (timed out or stopped)",
+          "- missing: node-d: no results (its job failed or never ran)",
+          "- missing: ghost: its job was not submitted: sbatch: error: Invalid node name",
+          "- finished: node-a node-b\n",
+          "| program        | n   | node-a       | node-b                |\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    EXPECT_TRUE(fs::exists(results / "comparison" / "results.md"));
 }
 
 }  // namespace

@@ -35,12 +35,14 @@ std::string cell_text(const BuildFigures& figures) {
 
 }  // namespace
 
-std::string machines_markdown(const Comparison& comparison) {
+MachinesTable machines_table(const Comparison& comparison) {
     const std::vector<std::string>& machines = comparison.builds;
-    std::vector<std::string> header{"program", "n"};
+    MachinesTable table;
+    std::vector<std::string>& header = table.header;
+    header = {"program", "n"};
     header.insert(header.end(), machines.begin(), machines.end());
 
-    TableRows rows;
+    TableRows& rows = table.rows;
     std::vector<std::string> problems;
     bool short_interval = false;
     for (const CaseComparison& one_case : comparison.cases) {
@@ -78,9 +80,9 @@ std::string machines_markdown(const Comparison& comparison) {
         rows.push_back(std::move(row));
     }
 
-    std::string text = markdown_table(header, rows);
-    text +=
-        "\nEach cell: the median kernel ms of that machine, ± the half-width of its 95 % "
+    std::string& text = table.notes;
+    text =
+        "Each cell: the median kernel ms of that machine, ± the half-width of its 95 % "
         "confidence interval as a percentage of the median";
     if (machines.size() > 1)
         text += fmt::format(
@@ -95,7 +97,12 @@ std::string machines_markdown(const Comparison& comparison) {
             "With fewer than 6 runs no interval reaches 95 %: the half-width is that of the "
             "whole range.\n";
     for (const std::string& problem : problems) text += "- " + problem + "\n";
-    return text;
+    return table;
+}
+
+std::string machines_markdown(const Comparison& comparison) {
+    const MachinesTable table = machines_table(comparison);
+    return markdown_table(table.header, table.rows) + "\n" + table.notes;
 }
 
 }  // namespace matrix_bench

@@ -8,6 +8,7 @@
 
 #include "html_elements.hpp"
 #include "html_style.hpp"
+#include "machines_markdown.hpp"
 #include "report_markdown.hpp"
 #include "svg_charts.hpp"
 
@@ -79,9 +80,11 @@ Html header_section(const ResultSet& results, const Comparison& comparison) {
                     element("dl", {{"class", "facts"}}, facts)});
 }
 
-Html navigation(const Comparison& comparison) {
-    std::vector<Html> links{element("a", {{"href", "#builds"}}, "Builds"),
-                            element("a", {{"href", "#results"}}, "Results")};
+Html navigation(const ResultSet& results, const Comparison& comparison) {
+    std::vector<Html> links{element("a", {{"href", "#builds"}}, "Builds")};
+    if (results.across_machines)
+        links.push_back(element("a", {{"href", "#machines"}}, "Machines"));
+    links.push_back(element("a", {{"href", "#results"}}, "Results"));
     for (Program program : programs_of(comparison))
         links.push_back(element("a", {{"href", "#" + program_anchor(program)}}, program_name(program)));
     links.push_back(element("a", {{"href", "#notes"}}, "Notes"));
@@ -168,6 +171,31 @@ Html results_section(const ComparisonTable& table) {
                     element("div", {{"class", "footnotes"}}, footnotes)});
 }
 
+// Saved runs from different machines: a row per case, a column per machine.
+Html machines_section(const Comparison& comparison) {
+    const MachinesTable table = machines_table(comparison);
+    std::vector<Html> header;
+    for (const std::string& column : table.header) header.push_back(element("th", column));
+    std::vector<Html> rows{element("tr", {}, header)};
+    for (const auto& row : table.rows) {
+        std::vector<Html> cells;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const bool bad = row[c] == "FAILED" || row[c] == "wrong";
+            cells.push_back(c == 0 ? element("td", row[c])
+                            : bad  ? element("td", {{"class", "bad"}},
+                                             {element("span", {{"class", "mark"}, {"aria-hidden", "true"}}, "✘"),
+                                              text(" " + row[c])})
+                                   : element("td", {{"class", "number"}}, row[c]));
+        }
+        rows.push_back(element("tr", {}, cells));
+    }
+    std::vector<Html> footnotes;
+    for (const std::string& line : lines_of(table.notes)) footnotes.push_back(element("p", line));
+    return element("section", {{"id", "machines"}},
+                   {element("h2", "Machines side by side"), element("table", {}, rows),
+                    element("div", {{"class", "footnotes"}}, footnotes)});
+}
+
 // Per program: the charts, and with several builds each case's speed
 // against the baseline as the table gives it.
 Html program_section(Program program, const ComparisonTable& table, const SvgCharts& charts,
@@ -215,8 +243,10 @@ std::string results_html(const ReportInput& input) {
     const SvgCharts charts = svg_charts(input);
     const bool several = input.comparison.builds.size() > 1;
     std::vector<Html> body{header_section(input.results, input.comparison),
-                           navigation(input.comparison), builds_section(input.results),
-                           results_section(table)};
+                           navigation(input.results, input.comparison),
+                           builds_section(input.results)};
+    if (input.results.across_machines) body.push_back(machines_section(input.comparison));
+    body.push_back(results_section(table));
     for (Program program : programs_of(input.comparison))
         body.push_back(program_section(program, table, charts, several));
     body.push_back(notes_section(input.results));
