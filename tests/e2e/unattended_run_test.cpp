@@ -430,3 +430,32 @@ TEST_F(UnattendedRun, CaseWithoutRoomFailsAndTheRunGoesOn) {
 }
 
 }  // namespace
+
+TEST_F(UnattendedRun, WhatAFailingProgramPrintedIsKeptInEveryReport) {
+    const fs::path build = make_build(
+        "b", {{"dense-addition",
+               "printf 'partial\\n'\nprintf '\\033[31mcannot <open> & fail\\n' >&2\n"
+               "i=0; while [ $i -lt 20 ]; do echo \"more $i\" >&2; i=$((i+1)); done\nexit 3"}});
+    const ProgramRun run = this->run({"-p", "dense-addition", "-n", "4", "-r", "2", "-b",
+                                      build.string(), "-o", "out"});
+    EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
+
+    const json entry = results()["results"][0];
+    EXPECT_EQ(entry["failure_kind"], "exit_status");
+    const std::string err = entry["failure_stderr"];
+    EXPECT_EQ(err.rfind("\\x1b[31mcannot <open> & fail\nmore 0\n", 0), 0u) << err;
+    EXPECT_NE(err.find("more 8\n[... "), std::string::npos) << err;
+    EXPECT_EQ(err.find("more 9"), std::string::npos) << err;
+    EXPECT_EQ(entry["failure_stdout"], "partial");
+
+    // Under the table in the terminal and results.md; on the page, as text.
+    for (const std::string& markdown : {run.out, read_file(dir_ / "out" / "results.md")})
+        EXPECT_NE(markdown.find("- b dense-addition n=4, standard error:\n\n      \\x1b[31mcannot "
+                                "<open> & fail\n      more 0\n"),
+                  std::string::npos)
+            << markdown;
+    const std::string page = read_file(dir_ / "out" / "report.html");
+    EXPECT_NE(page.find("<pre class=\"output\">\\x1b[31mcannot &lt;open&gt; &amp; fail\nmore 0"),
+              std::string::npos);
+    EXPECT_NE(page.find("<pre class=\"output\">partial</pre>"), std::string::npos);
+}

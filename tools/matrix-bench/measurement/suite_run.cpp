@@ -13,6 +13,7 @@
 #include "input_generation.hpp"
 #include "internal_check.hpp"
 #include "interrupts.hpp"
+#include "output_excerpt.hpp"
 #include "provenance.hpp"
 #include "scratch_directory.hpp"
 #include "time_budget.hpp"
@@ -87,6 +88,8 @@ void run_once(BuildCase& entry, Program program, const SuiteSettings& settings, 
     const ChildRun run = run_child(entry.build->directory / program_name(program), options);
     if (const auto failure = run_failure(run, settings.timeout_seconds)) {
         fail(entry.result, failure->kind, failure->text);
+        entry.result.failure_stderr = output_excerpt(run.err);
+        entry.result.failure_stdout = output_excerpt(run.out);
         return;
     }
     entry.result.peak_resident_kib =

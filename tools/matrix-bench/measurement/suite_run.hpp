@@ -49,6 +49,9 @@ struct CaseResult {
     long peak_resident_kib = 0;
     std::string failure;  // empty when every run succeeded
     FailureKind failure_kind = FailureKind::none;
+    // What the failing run printed (see output_excerpt.hpp); empty otherwise.
+    std::string failure_stderr;
+    std::string failure_stdout;
     Verdict verdict;
 
     // An unchecked result (nothing to judge it against) does not fail a run.

@@ -166,9 +166,24 @@ Html results_section(const ComparisonTable& table) {
     }
     std::vector<Html> footnotes;
     for (const std::string& line : lines_of(table.notes)) footnotes.push_back(element("p", line));
-    return element("section", {{"id", "results"}},
-                   {element("h2", "Results"), element("table", {}, rows),
-                    element("div", {{"class", "footnotes"}}, footnotes)});
+    std::vector<Html> parts{element("h2", "Results"), element("table", {}, rows),
+                            element("div", {{"class", "footnotes"}}, footnotes)};
+    std::vector<Html> outputs;
+    for (const BuildFigures* figures : table.row_figures) {
+        if (!figures) continue;
+        const CaseResult& result = figures->result;
+        for (const auto& [stream, output] : failure_outputs(result)) {
+            outputs.push_back(element("p", fmt::format("{} {} n={}, {}:", result.build,
+                                                       program_name(result.program), result.n,
+                                                       stream)));
+            outputs.push_back(element("pre", {{"class", "output"}}, output));
+        }
+    }
+    if (!outputs.empty()) {
+        parts.push_back(element("h3", "What the failed programs printed (first lines)"));
+        parts.push_back(element("div", {{"class", "failure-output"}}, outputs));
+    }
+    return element("section", {{"id", "results"}}, parts);
 }
 
 // Saved runs from different machines: a row per case, a column per machine.

@@ -22,6 +22,8 @@ nlohmann::json figures_json(const BuildFigures& figures) {
         {"succeeded", result.succeeded()},
         {"failure", result.failure},
         {"failure_kind", failure_kind_json(result.failure_kind)},
+        {"failure_stderr", result.failure_stderr},
+        {"failure_stdout", result.failure_stdout},
         {"peak_resident_mib", result.peak_resident_kib / 1024.0},
         {"kernel_ms", result.kernel_ms},
         {"wall_ms", result.wall_ms},

@@ -172,9 +172,42 @@ ComparisonTable comparison_table(const Comparison& comparison) {
     return table;
 }
 
+namespace {
+
+// Each line of `text` as a code block inside a list item.
+std::string indented_block(const std::string& text) {
+    std::string block = "\n      ";
+    for (char c : text) block += c == '\n' ? std::string("\n      ") : std::string(1, c);
+    return block + "\n";
+}
+
+// What the failed runs printed, under the table.
+std::string failure_output_markdown(const Comparison& comparison) {
+    std::string text;
+    for (const CaseComparison& one_case : comparison.cases)
+        for (const BuildFigures& figures : one_case.builds) {
+            const CaseResult& result = figures.result;
+            for (const auto& [stream, output] : failure_outputs(result))
+                text += fmt::format("- {} {} n={}, {}:\n{}", result.build,
+                                    program_name(result.program), result.n, stream,
+                                    indented_block(output));
+        }
+    return text.empty() ? text : "\nWhat the failed programs printed (first lines):\n\n" + text;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> failure_outputs(const CaseResult& result) {
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (!result.failure_stderr.empty()) outputs.emplace_back("standard error", result.failure_stderr);
+    if (!result.failure_stdout.empty()) outputs.emplace_back("standard output", result.failure_stdout);
+    return outputs;
+}
+
 std::string comparison_markdown(const Comparison& comparison) {
     const ComparisonTable table = comparison_table(comparison);
-    return markdown_table(table.header, table.rows) + table.notes;
+    return markdown_table(table.header, table.rows) + table.notes +
+           failure_output_markdown(comparison);
 }
 
 std::string system_text(const SystemState& state) { return system_state_text(state); }

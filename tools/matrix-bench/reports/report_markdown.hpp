@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "comparison.hpp"
 #include "markdown_table.hpp"
@@ -31,8 +33,13 @@ ComparisonTable comparison_table(const Comparison& comparison);
 // The cell against the baseline: "baseline", "1.234×", "~", "n/a" or "-".
 std::string relation_text(const BuildFigures& figures);
 
+// What a failed run printed, as ("standard error", text) and ("standard
+// output", text), for the streams that held anything.
+std::vector<std::pair<std::string, std::string>> failure_outputs(const CaseResult& result);
+
 // The table with a row per build and case, a geometric-mean row per build
-// when there are several, and the footnotes that its cells need.
+// when there are several, the footnotes that its cells need, and what the
+// failed programs printed.
 std::string comparison_markdown(const Comparison& comparison);
 
 // "load 0.12 0.30 0.25, governor performance, boost off, ...".

@@ -73,6 +73,8 @@ CaseResult result_from(const json& entry, const std::string& default_build) {
     result.peak_resident_kib = static_cast<long>(number_or(entry, "peak_resident_mib", 0) * 1024);
     result.failure = text_or(entry, "failure", "");
     result.failure_kind = failure_kind_from(entry, result.failure);
+    result.failure_stderr = text_or(entry, "failure_stderr", "");
+    result.failure_stdout = text_or(entry, "failure_stdout", "");
     const json verification = entry.value("verification", json::object());
     if (verification.is_object()) {
         Verdict& verdict = result.verdict;
