@@ -27,6 +27,7 @@
 #include "scratch_directory.hpp"
 #include "suite_run.hpp"
 #include "system_state.hpp"
+#include "usage_hints.hpp"
 #include "verification.hpp"
 
 using namespace matrix_bench;
@@ -114,7 +115,11 @@ int run(const RunOptions& options) {
     settings.sizes = options.sizes;
     settings.repetitions = options.repetitions;
     settings.seed = options.seed;
-    for (const std::string& text : options.builds) settings.builds.push_back(parse_build(text));
+    for (const std::string& text : options.builds) {
+        settings.builds.push_back(parse_build(text));
+        if (const auto note = use_programs_of_build_tree(settings.builds.back(), settings.programs))
+            print_notes({*note});
+    }
     if (settings.builds.empty()) settings.builds.push_back({own_build_name, own_directory});
     settings.timeout_seconds = options.timeout_seconds;
     settings.budget_seconds = options.budget_seconds;
@@ -242,6 +247,11 @@ int compare(const CompareOptions& options) {
     std::cout << "Baseline: " << names.front() << " (" << runs.front().file << ")\n\n";
     for (const std::string& note : results.notes) std::cout << "- " << note << "\n";
     if (!results.notes.empty()) std::cout << "\n";
+    if (results.results.empty()) {
+        print_notes({"no case (program and side length) is both in the baseline file and in "
+                     "another: nothing to compare"});
+        return 1;
+    }
     const Comparison comparison = compare_builds(names, results.results);
     // From different machines the view of machines side by side replaces the
     // long table of a row per machine and case; results.md keeps both.
@@ -376,7 +386,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& help) {
         return app.exit(help);
     } catch (const CLI::ParseError& error) {
-        app.exit(error);
+        if (const auto hint = usage_hint(app, std::vector<std::string>(argv + 1, argv + argc)))
+            std::cerr << "matrix-bench: " << *hint << "\n";
+        else
+            app.exit(error);
         return usage_error;
     }
 

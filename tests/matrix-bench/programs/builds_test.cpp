@@ -26,8 +26,13 @@ TEST(Builds, ParseNameAndDirectory) {
         {"fast=/opt/fast/bin", "fast", "/opt/fast/bin"},
         {"/opt/clang-build", "clang-build", "/opt/clang-build"},
         {"/opt/clang-build/", "clang-build", "/opt/clang-build/"},
-        {"/opt/a=b/bin", "bin", "/opt/a=b/bin"},  // '=' inside a path
+        {"/opt/a=b/bin", "a=b", "/opt/a=b/bin"},  // '=' inside a path
         {"x=y=z", "x", "y=z"},
+        // A build tree's bin/ is named after the tree.
+        {"build/bin", "build", "build/bin"},
+        {"../clang/bin/", "clang", "../clang/bin/"},
+        {"/bin", "bin", "/bin"},  // not followed to /usr/bin
+        {".", std::filesystem::current_path().filename().string(), "."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -91,4 +91,23 @@ TEST(CompareNotes, AnUnknownCompilerIsNoDifference) {
         << both_known;
 }
 
+TEST(CompareLabels, TheFewestLastComponentsThatTellTheFilesApart) {
+    struct Case {
+        std::vector<std::string> files, labels;
+    };
+    const Case cases[] = {
+        {{"results/results.json", "y/results/results.json"}, {"results", "y/results"}},
+        {{"a/results.json", "b/results.json"}, {"a", "b"}},
+        {{"/runs/gcc.json", "/other/clang.json"}, {"gcc.json", "clang.json"}},
+        {{"/x/run/results.json", "/y/run/results.json", "z.json"}, {"x/run", "y/run", "z.json"}},
+        {{"./a/results.json", "a/results.json"}, {"a", "a#2"}},  // one file given twice
+        {{"results.json", "results.json", "results.json"},
+         {"results.json", "results.json#2", "results.json#3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.files));
+        EXPECT_EQ(file_labels(c.files), c.labels);
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,25 @@ struct Build {
 // The build measured when no other is named.
 inline constexpr const char* own_build_name = "this-build";
 
-// "NAME=DIR", or "DIR" named after its last component. Text before the first
+// "NAME=DIR", or "DIR" named by `default_build_name`. Text before the first
 // '=' names the build unless it holds a '/' (then it is all a directory).
 Build parse_build(const std::string& text);
 
+// The name of a build given as a directory alone: its last component, or the
+// one before where that is "bin", since every build tree keeps its programs
+// in a bin/ ("build/bin" and "../clang/bin" give "build" and "clang").
+std::string default_build_name(const std::filesystem::path& directory);
+
+// A build whose directory lacks the programs but holds a bin/ that has them
+// all, as a CMake build tree does, is measured from that bin/: the
+// directory is changed and a note says so. Nothing otherwise.
+std::optional<std::string> use_programs_of_build_tree(Build& build,
+                                                      const std::vector<Program>& programs);
+
 // What keeps a run from starting: empty or duplicate names, names with
-// control characters, programs missing or not executable. One message each.
+// control characters, programs missing or not executable. One message each,
+// and with it what to do: name builds with NAME=DIR, point at a build tree's
+// bin/, or pick the programs a build has with -p.
 std::vector<std::string> build_problems(const std::vector<Build>& builds,
                                         const std::vector<Program>& programs);
 

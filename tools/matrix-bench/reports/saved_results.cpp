@@ -107,12 +107,6 @@ BuildProvenance build_from(const json& entry) {
     return build;
 }
 
-std::string file_label(const std::string& file) {
-    const fs::path path(file);
-    if (path.filename() == "results.json" && !path.parent_path().filename().empty())
-        return path.parent_path().filename().string();
-    return path.filename().string();
-}
 
 std::string case_name(const std::pair<Program, std::int32_t>& key) {
     return fmt::format("{} n={}", program_name(key.first), key.second);
@@ -229,6 +223,46 @@ bool from_different_machines(const std::vector<SavedRun>& runs) {
     return hosts.size() > 1;
 }
 
+std::vector<std::string> file_labels(const std::vector<std::string>& files) {
+    // Each file's path components, without a last "results.json".
+    std::vector<std::vector<std::string>> components;
+    for (const std::string& file : files) {
+        std::vector<std::string> parts;
+        for (const fs::path& part : fs::path(file).lexically_normal())
+            if (!part.empty() && part != "/") parts.push_back(part.string());
+        if (parts.size() > 1 && parts.back() == "results.json") parts.pop_back();
+        components.push_back(parts);
+    }
+    const auto last = [&](std::size_t file, std::size_t count) {
+        const std::vector<std::string>& parts = components[file];
+        std::string label;
+        for (std::size_t i = parts.size() - std::min(count, parts.size()); i < parts.size(); ++i)
+            label += (label.empty() ? "" : "/") + parts[i];
+        return label;
+    };
+    // Lengthen the labels that clash until none does or they cannot grow.
+    std::vector<std::size_t> count(files.size(), 1);
+    std::vector<std::string> labels(files.size());
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (std::size_t f = 0; f < files.size(); ++f) labels[f] = last(f, count[f]);
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            const bool clashes = std::count(labels.begin(), labels.end(), labels[f]) > 1;
+            if (clashes && count[f] < components[f].size()) {
+                ++count[f];
+                grown = true;
+            }
+        }
+    }
+    // The same path twice.
+    std::vector<std::string> unique = labels;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const auto copies = std::count(labels.begin(), labels.begin() + f, labels[f]);
+        if (copies > 0) unique[f] += "#" + std::to_string(copies + 1);
+    }
+    return unique;
+}
+
 ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
     ResultSet combined;
     if (runs.empty()) return combined;
@@ -236,15 +270,19 @@ ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
     combined.across_machines = from_different_machines(runs);
 
     // Labels for the files, unique; build names, prefixed where they clash.
+    std::vector<std::string> files;
+    for (const SavedRun& run : runs) files.push_back(run.file);
+    const std::vector<std::string> path_labels = file_labels(files);
     std::vector<std::string> labels;
-    for (const SavedRun& run : runs) {
+    for (std::size_t f = 0; f < runs.size(); ++f) {
+        const SavedRun& run = runs[f];
         const std::string& host = run.context.machine.host_name;
         std::string label = !run.label.empty()                        ? run.label
                             : combined.across_machines && !host.empty() ? host
-                                                                        : file_label(run.file);
+                                                                        : path_labels[f];
         if (std::find(labels.begin(), labels.end(), label) != labels.end())
-            label += ":" + file_label(run.file);
-        if (std::find(labels.begin(), labels.end(), label) != labels.end()) label = run.file;
+            label += ":" + path_labels[f];
+        // Only names given on the command line can still clash.
         while (std::find(labels.begin(), labels.end(), label) != labels.end()) label += "'";
         labels.push_back(label);
     }

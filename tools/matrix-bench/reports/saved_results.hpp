@@ -41,9 +41,17 @@ SavedRun load_named_saved_results(const std::string& argument);
 // before host names were recorded name none).
 bool from_different_machines(const std::vector<SavedRun>& runs);
 
+// How the files are named where nothing else names them: the fewest last
+// components of each path, without a last "results.json", that no other
+// file's label shares. "results/results.json" and "y/results/results.json"
+// give "results" and "y/results"; "a.json" and "b.json" give themselves. A
+// path given twice gets "#2", "#3" after it.
+std::vector<std::string> file_labels(const std::vector<std::string>& files);
+
 // The baseline is the first file's first build. A file's label is its NAME
 // from the command line, else, when the runs come from different machines,
-// its host name, else its directory's name. From different machines each
+// its host name, else its `file_labels` label (with it after a host name
+// that two files share). From different machines each
 // file's build is named after its label (LABEL:BUILD for files with several
 // builds), and the result set is marked `across_machines`. Otherwise builds
 // keep their names where those are unique across the files, and are

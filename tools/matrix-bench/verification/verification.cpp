@@ -12,6 +12,7 @@
 
 #include "inverse_bound.hpp"
 #include "matrix_file.hpp"
+#include "matrix_file_check.hpp"
 #include "product_bound.hpp"
 #include "reference_loops.hpp"
 #include "ulp_distance.hpp"
@@ -27,7 +28,10 @@ struct Matrix {
     MatrixValues values;
 };
 
+// Throws std::runtime_error with what is wrong with the file.
 Matrix load(const std::filesystem::path& path) {
+    if (const std::optional<std::string> problem = matrix_file_problem(path))
+        throw std::runtime_error(*problem);
     Matrix matrix;
     read_matrix(path.c_str(), matrix.n, matrix.values, MissingInputPolicy::quiet);
     return matrix;
