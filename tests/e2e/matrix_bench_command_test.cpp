@@ -103,14 +103,14 @@ TEST(MatrixBenchCommand, RunReportsMisbehavingPrograms) {
     const auto results = nlohmann::json::parse(read_file(dir / "out" / "results.json"));
     for (const auto& entry : results["results"]) EXPECT_FALSE(entry["succeeded"].get<bool>());
     EXPECT_EQ(results["results"][2]["kernel_ms"][0], 1.5);
-    // The kind beside the text, in the JSON and in the CSV's last column.
+    // The kind beside the text, in the JSON and in the CSV after kernel_ms_mad.
     EXPECT_EQ(results["results"][0]["failure_kind"], "exit_status");
     EXPECT_EQ(results["results"][1]["failure_kind"], "unexpected_output");
     EXPECT_TRUE(results["results"][2]["failure_kind"].is_null());  // ran, but wrong
     const std::string csv = read_file(dir / "out" / "results.csv");
-    EXPECT_NE(csv.find(",failure_kind\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",exit_status\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",unexpected_output\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",kernel_ms_mad,failure_kind,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",,,exit_status,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",,,unexpected_output,"), std::string::npos) << csv;
 }
 
 }  // namespace

@@ -38,6 +38,12 @@ namespace fs = std::filesystem;
 
 constexpr int usage_error = 2;
 
+// Measured seconds per case and build when neither -r nor --max-time is
+// given: the nine default cases of one build then take under a minute in
+// all with the warm-ups, inputs and verification, and most reach ±1 % well
+// before it.
+constexpr double default_max_seconds = 5;
+
 // The directory of this executable, where the programs are built beside it;
 // set first thing in main.
 fs::path own_directory;
@@ -76,19 +82,18 @@ int verify(const VerifyOptions& options) {
 struct RunOptions {
     std::vector<std::string> programs;
     std::vector<std::int32_t> sizes{256, 512, 1024};
-    int repetitions = 5;
+    std::optional<int> repetitions;  // none: run until the precision or the time limit
+    double precision_percent = 1;
+    int min_runs = 10;
     std::uint64_t seed = 1;
     std::vector<std::string> builds;  // NAME=DIR or DIR
     fs::path output_directory = "results";
     double timeout_seconds = 600;
-    std::optional<double> budget_seconds;
+    std::optional<double> max_seconds;
     fs::path scratch_parent;  // empty: $TMPDIR or /tmp
     std::string cpu = "auto";  // auto, none or a CPU number
 };
 
-// How far the probe of the CPU in use may drift between cases before a note
-// says so and auto mode chooses again: the precision asked of the medians.
-constexpr double cpu_drift_limit = 0.01;
 
 // Whether `directory` holds the programs built beside this tool.
 bool is_own_build(const fs::path& directory) {
@@ -113,7 +118,13 @@ int run(const RunOptions& options) {
     if (settings.programs.empty())
         settings.programs.assign(all_programs.begin(), all_programs.end());
     settings.sizes = options.sizes;
-    settings.repetitions = options.repetitions;
+    settings.stop.runs = options.repetitions;
+    settings.stop.precision = options.precision_percent / 100;
+    settings.stop.min_runs = options.min_runs;
+    // -r N means N runs: no time limit unless one is asked for.
+    settings.stop.max_seconds = options.max_seconds;
+    if (!options.repetitions && !options.max_seconds)
+        settings.stop.max_seconds = default_max_seconds;
     settings.seed = options.seed;
     for (const std::string& text : options.builds) {
         settings.builds.push_back(parse_build(text));
@@ -122,7 +133,6 @@ int run(const RunOptions& options) {
     }
     if (settings.builds.empty()) settings.builds.push_back({own_build_name, own_directory});
     settings.timeout_seconds = options.timeout_seconds;
-    settings.budget_seconds = options.budget_seconds;
     settings.scratch_parent =
         options.scratch_parent.empty() ? default_scratch_parent() : options.scratch_parent;
     const CpuRequest cpu_request = *parse_cpu_request(options.cpu);
@@ -151,7 +161,8 @@ int run(const RunOptions& options) {
     results.planned_cases = settings.programs.size() * settings.sizes.size();
     results.system_before = read_system_state();
     std::vector<std::string> cpu_lines;
-    results.cpu = start_cpu_watch(cpu_request, cpu_drift_limit, cpu_lines);
+    // The probe may drift between cases by the precision asked of the medians.
+    results.cpu = start_cpu_watch(cpu_request, settings.stop.precision, cpu_lines);
     results.system_before->busy_shares = results.cpu->busy_at_start;
     print_notes(cpu_lines);
     print_notes(warnings(busy_warnings(*results.cpu)));
@@ -315,7 +326,9 @@ int main(int argc, char** argv) {
 
     RunOptions run_options;
     CLI::App* run_command = app.add_subcommand(
-        "run", "Generate inputs, run each program a warm-up and R times, verify, report");
+        "run",
+        "Generate inputs, run each program after a warm-up until its median is known, verify, "
+        "report");
     run_command->add_option("-p,--programs", run_options.programs, "Programs to run (default: all)")
         ->delimiter(',')
         ->check(program_check);
@@ -323,8 +336,21 @@ int main(int argc, char** argv) {
         ->delimiter(',')
         ->check(CLI::Range(1, 46340))
         ->capture_default_str();
-    run_command->add_option("-r,--repetitions", run_options.repetitions, "Measured runs per case")
-        ->check(CLI::Range(1, 1000))
+    run_command
+        ->add_option("-r,--repetitions", run_options.repetitions,
+                     "Exactly this many measured runs per case and build (default: run until "
+                     "--precision is reached or --max-time is spent)")
+        ->check(CLI::Range(1, largest_run_count));
+    run_command
+        ->add_option("--precision", run_options.precision_percent,
+                     "Run until the 95 % interval of the kernel median lies within ± this "
+                     "percentage of the median")
+        ->check(CLI::Range(0.01, 100.0))
+        ->capture_default_str();
+    run_command
+        ->add_option("--min-runs", run_options.min_runs,
+                     "Fewest measured runs before the precision may end a case")
+        ->check(CLI::Range(1, largest_run_count))
         ->capture_default_str();
     run_command->add_option("-s,--seed", run_options.seed, "Seed of the generated inputs")
         ->capture_default_str();
@@ -348,10 +374,11 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     run_command
-        ->add_option(
-            "--budget", run_options.budget_seconds,
-            "Measured seconds per case and build: stop after -r runs or this much, whichever "
-            "comes first, but not before 3 runs")
+        ->add_option("--max-time,--budget", run_options.max_seconds,
+                     fmt::format("Measured seconds per case and build (the wall times of its "
+                                 "runs): stop once spent, but not before 3 runs (default: {:g} "
+                                 "without -r, none with -r)",
+                                 default_max_seconds))
         ->check(CLI::PositiveNumber);
     run_command->add_option("--scratch", run_options.scratch_parent,
                             "Where inputs are generated and programs run (default: $TMPDIR, "

@@ -1,6 +1,8 @@
 // What each report makes of a comparison: ratios, tildes and `n/a` in the
-// table, verdict texts, names that could break a format, noisy and
+// table, summaries only from verified cases, the geometric mean's interval,
+// verdict texts, names that could break a format, the precision mark and
 // incomplete runs.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,89 @@ CaseResult result(const std::string& build, std::int32_t n, std::vector<double> 
     return r;
 }
 
+const BuildFigures& figures(const Comparison& comparison, std::size_t c, std::size_t b) {
+    return comparison.cases.at(c).builds.at(b);
+}
+
+// A wrong, unchecked or failed result on either side gives no ratio, no part
+// in the mean and no plotted point: a fast wrong answer is no speed-up.
+TEST(Comparison, SummariesOnlyFromCasesVerifiedOnBothSides) {
+    const std::vector<double> slow{10, 10.1, 10.2, 10.3, 10.4, 10.5};
+    const std::vector<double> fast{5, 5.05, 5.1, 5.15, 5.2, 5.25};
+    CaseResult wrong_baseline = result("base", 64, slow);
+    wrong_baseline.verdict.outcome = Verdict::Outcome::wrong;
+    CaseResult failed_baseline = result("base", 128, slow);
+    failed_baseline.failure = "exit status 1";
+    CaseResult unchecked_other = result("other", 256, fast);
+    unchecked_other.verdict.outcome = Verdict::Outcome::unchecked;
+    const Comparison comparison = compare_builds(
+        {"base", "other"},
+        {wrong_baseline, result("other", 64, {0.005, 0.005, 0.005, 0.005, 0.005, 0.005}),
+         failed_baseline, result("other", 128, fast), result("base", 256, slow),
+         unchecked_other, result("base", 512, slow), result("other", 512, fast)});
+    for (std::size_t c : {0, 1, 2}) {
+        SCOPED_TRACE(comparison.cases.at(c).n);
+        EXPECT_EQ(figures(comparison, c, 1).relation, Relation::not_measured);
+        EXPECT_FALSE(figures(comparison, c, 1).ratio);
+    }
+    EXPECT_FALSE(figures(comparison, 0, 0).throughput);  // wrong
+    EXPECT_FALSE(figures(comparison, 2, 1).throughput);  // unchecked
+    ASSERT_EQ(comparison.means.size(), 1u);
+    EXPECT_EQ(comparison.means[0].cases, 1);
+    EXPECT_NEAR(comparison.means[0].ratio, median(slow) / median(fast), 1e-12);
+
+    const auto files = plot_files({ResultSet{}, comparison});
+    // n, then value, low and high per build: the wrong baseline at 64 and the
+    // unchecked other at 256 are missing, as are the ratios of 64 to 256.
+    EXPECT_NE(files.at("throughput-dense-product.dat").find("\n64 - - - "), std::string::npos)
+        << files.at("throughput-dense-product.dat");
+    EXPECT_NE(files.at("throughput-dense-product.dat").find(" - - -\n512 "), std::string::npos)
+        << files.at("throughput-dense-product.dat");
+    const std::string& relative = files.at("relative-dense-product.dat");
+    EXPECT_NE(relative.find("\n0 - - - -\n1 - - - -\n2 - - - -\n3 "), std::string::npos)
+        << relative;
+    EXPECT_NE(relative.find("\"baseline: base\""), std::string::npos) << relative;
+}
+
+TEST(Comparison, GeometricMeanIsTildeWhenItsIntervalIncludesOne) {
+    // Each case alone is not significant, and neither is their mean, though
+    // its point estimate is far from 1.
+    const Comparison overlapping = compare_builds(
+        {"base", "other"},
+        {result("base", 64, {10, 14, 12, 9, 13, 11, 10.5}),
+         result("other", 64, {8, 12, 9, 13, 10, 7, 9.5}),
+         result("base", 128, {20, 28, 24, 18, 26, 22, 21}),
+         result("other", 128, {16, 24, 18, 26, 20, 14, 19})});
+    ASSERT_EQ(overlapping.means.size(), 1u);
+    const GeometricMean& mean = overlapping.means[0];
+    ASSERT_TRUE(mean.interval);
+    EXPECT_GT(mean.ratio, 1.1);
+    EXPECT_LT(mean.interval->low, 1);
+    EXPECT_FALSE(mean.significant());
+    const std::string table = comparison_markdown(overlapping);
+    EXPECT_NE(table.find("| ~ ("), std::string::npos) << table;
+    EXPECT_EQ(table.find(fmt::format("{:.3f}×", mean.ratio)), std::string::npos) << table;
+    ResultSet set;
+    set.builds = {{"base", "/dir", "gcc", "-O2", {}}};
+    EXPECT_EQ(results_document({set, overlapping})["geometric_means"][0]["significant"], false);
+
+    // Clearly apart: the mean is shown with its interval.
+    const Comparison apart = compare_builds(
+        {"base", "other"}, {result("base", 64, {10, 10.2, 10.1, 10.3, 10.4, 10.6}),
+                            result("other", 64, {5, 5.1, 5.2, 5.05, 5.15, 5.3})});
+    ASSERT_TRUE(apart.means.at(0).significant());
+    EXPECT_LT(apart.means[0].interval->low, 2);
+    EXPECT_GT(apart.means[0].interval->high, 2);
+
+    // One run each: no interval, so no claim either way.
+    const Comparison single_runs = compare_builds(
+        {"base", "other"}, {result("base", 64, {10}), result("other", 64, {5})});
+    EXPECT_FALSE(single_runs.means.at(0).interval);
+    EXPECT_NE(comparison_markdown(single_runs).find("| n/a (2.000×, no interval, 1 case) |"),
+              std::string::npos)
+        << comparison_markdown(single_runs);
+}
+
 TEST(Comparison, MarkdownShowsRatiosTildesAndWhyTestsCannotDecide) {
     const Comparison significant =
         compare_builds({"base", "fast"}, {result("base", 64, {10, 10.2, 10.1, 10.3, 10.4, 10.6}),
@@ -36,6 +121,7 @@ TEST(Comparison, MarkdownShowsRatiosTildesAndWhyTestsCannotDecide) {
     const std::string table = comparison_markdown(significant);
     EXPECT_NE(table.find("| 2.000× "), std::string::npos) << table;
     EXPECT_NE(table.find("| geometric mean | "), std::string::npos) << table;
+    EXPECT_NE(table.find("| 2.000× (1.926–2.076, 1 case) |"), std::string::npos) << table;
     EXPECT_EQ(table.find("n/a"), std::string::npos) << table;
 
     const Comparison hopeless = compare_builds(
@@ -88,31 +174,59 @@ TEST(Comparison, UserChosenBuildNamesCannotBreakTheReports) {
     EXPECT_NE(data.find("\"a|b_,c_d'e\""), std::string::npos) << data;
 }
 
-// MAD 1 on a median of 10 is 10 %: noisy. MAD 0.1 is 1 %: steady. Two runs
-// are not judged.
-TEST(Comparison, NoisyCasesAreMarkedInEveryReport) {
-    const Comparison comparison =
-        compare_builds({"a"}, {result("a", 8, {10, 11, 12, 9, 8}), result("a", 16, {10, 10.1, 9.9}),
-                               result("a", 32, {10, 20})});
-    const std::string markdown = comparison_markdown(comparison);
-    EXPECT_NE(markdown.find("| 10 !"), std::string::npos) << markdown;
-    EXPECT_NE(markdown.find("!: noisy"), std::string::npos) << markdown;
-    EXPECT_NE(markdown.find("(up to 10.0 % here)"), std::string::npos) << markdown;
-    EXPECT_EQ(comparison_markdown(compare_builds({"a"}, {result("a", 8, {10, 10, 10})})).find("!"),
+// One rule marks a case: its interval is wider than the precision asked for.
+// The spread figures stay in the CSV and JSON.
+TEST(Comparison, CasesShortOfThePrecisionAreMarkedInEveryReport) {
+    const std::vector<double> steady{99.6, 99.7, 99.8, 99.9, 100.0, 100.0, 100.1, 100.2, 100.3, 100.4};
+    const std::vector<double> scattered{90, 92, 94, 96, 98, 102, 104, 106, 108, 110};
+    CaseResult timed_out = result("a", 16, scattered);
+    timed_out.stopped_by = StopReason::time_limit;
+    CaseResult loose = result("a", 32, scattered);
+    loose.precision = 0.1;  // ±8 % is within ±10 %
+    const Comparison comparison = compare_builds(
+        {"a"}, {result("a", 8, steady), timed_out, loose, result("a", 64, {10, 10, 10})});
+    // The cells without the padding that aligns them.
+    std::string markdown = comparison_markdown(comparison);
+    markdown.erase(std::unique(markdown.begin(), markdown.end(),
+                               [](char a, char b) { return a == ' ' && b == ' '; }),
+                   markdown.end());
+    EXPECT_NE(markdown.find("| 100 | 99.7–100.3 | 0.30 |"), std::string::npos) << markdown;
+    EXPECT_NE(markdown.find("| 100 ! | 92–108 | 8.00 |"), std::string::npos) << markdown;
+    EXPECT_NE(markdown.find("| 100 | 92–108 | 8.00 |"), std::string::npos) << markdown;
+    // Three runs have no 95 % interval: however close, the precision is unknown.
+    EXPECT_NE(markdown.find("| 10 ! | 10–10 (75.0 %) | - |"), std::string::npos) << markdown;
+    EXPECT_NE(markdown.find("!: the precision asked for (±1 %) was not reached; 1 of these rows "
+                            "stopped at the time limit"),
+              std::string::npos)
+        << markdown;
+    EXPECT_EQ(comparison_markdown(compare_builds({"a"}, {result("a", 8, steady)})).find("!"),
               std::string::npos);
 
-    const nlohmann::json document = results_document({ResultSet{}, comparison});
+    ResultSet set;
+    set.builds = {{"a", "/dir", "gcc", "-O2", {}}};
+    const nlohmann::json document = results_document({set, comparison});
     const auto& entries = document["results"];
-    EXPECT_EQ(entries[0]["noisy"], true);
-    EXPECT_DOUBLE_EQ(entries[0]["kernel_ms_mad"].get<double>(), 1.0);
-    EXPECT_EQ(entries[1]["noisy"], false);
-    EXPECT_FALSE(entries[2].contains("noisy"));
+    EXPECT_EQ(entries[0]["precision_reached"], true);
+    EXPECT_NEAR(entries[0]["half_width_percent"].get<double>(), 0.3, 1e-9);
+    EXPECT_EQ(entries[1]["precision_reached"], false);
+    EXPECT_EQ(entries[1]["stopped_by"], "time limit");
+    EXPECT_EQ(entries[2]["precision_percent"], 10.0);
+    EXPECT_FALSE(entries[3].contains("half_width_percent"));
+    EXPECT_TRUE(entries[1].contains("kernel_ms_mad"));  // the spread is still recorded
 
-    const std::string csv = results_csv({ResultSet{}, comparison});
-    EXPECT_NE(csv.find(",noisy,kernel_ms_mad,failure_kind\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",true,1,\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",false,0.09"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",,,\n"), std::string::npos) << csv;
+    const std::string csv = results_csv({set, comparison});
+    EXPECT_NE(csv.find(",noisy,kernel_ms_mad,failure_kind,precision_percent,half_width_percent,"
+                       "precision_reached,stopped_by,relative_speed_ci_low,"
+                       "relative_speed_ci_high\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find(",1,8,false,time limit,,\n"), std::string::npos) << csv;
+
+    // A saved file keeps what was asked for and why the runs stopped.
+    const SavedRun saved = parse_saved_results(document.dump(), "dir/results.json");
+    ASSERT_EQ(saved.results.size(), 4u);
+    EXPECT_EQ(saved.results[1].stopped_by, StopReason::time_limit);
+    EXPECT_DOUBLE_EQ(saved.results[2].precision, 0.1);
 }
 
 // While a run goes on, and once a signal stopped it, its files say so; a

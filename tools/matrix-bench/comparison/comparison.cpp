@@ -10,10 +10,12 @@ namespace matrix_bench {
 
 namespace {
 
-// A median of 0 ms (a timer too coarse for the case) has no speed to set
-// against another: the ratio and the geometric mean would be infinite.
+// Only a verified result's speed means anything: a fast wrong answer is no
+// speed-up. A median of 0 ms (a timer too coarse for the case) has no speed
+// to set against another: the ratio and the geometric mean would be infinite.
 bool usable(const CaseResult& result) {
-    return result.failure.empty() && !result.kernel_ms.empty() && median(result.kernel_ms) > 0;
+    return result.failure.empty() && is_correct(result.verdict.outcome) &&
+           !result.kernel_ms.empty() && median(result.kernel_ms) > 0;
 }
 
 BuildFigures figures_of(const CaseResult& result) {
@@ -24,7 +26,9 @@ BuildFigures figures_of(const CaseResult& result) {
     figures.kernel_median = median(result.kernel_ms);
     figures.kernel_interval = median_confidence_interval(result.kernel_ms);
     figures.wall_median = median(result.wall_ms);
-    if (*figures.kernel_median > 0)
+    figures.half_width = relative_half_width(result.kernel_ms);
+    figures.precision_reached = figures.half_width && *figures.half_width <= result.precision;
+    if (usable(result))
         figures.throughput = throughput(result.program, result.n, *figures.kernel_median);
     return figures;
 }
@@ -36,8 +40,11 @@ void relate(BuildFigures& figures, const BuildFigures& baseline) {
     }
     const auto& times = figures.result.kernel_ms;
     const auto& baseline_times = baseline.result.kernel_ms;
-    // usable() found runs, so figures_of gave both a median.
+    // usable() found runs, so figures_of gave both a median and an interval.
     figures.ratio = checked(baseline.kernel_median) / checked(figures.kernel_median);
+    figures.ratio_estimate =
+        ratio_of_medians(*baseline.kernel_median, checked(baseline.kernel_interval),
+                         *figures.kernel_median, checked(figures.kernel_interval));
     figures.p_value = mann_whitney_p_value(baseline_times, times);
     if (!can_reach_significance(baseline_times.size(), times.size(), significance_level))
         figures.relation = Relation::never_significant;
@@ -70,6 +77,8 @@ Comparison compare_builds(const std::vector<std::string>& builds,
     }
 
     if (builds.empty()) return comparison;
+    // Each build's ratios, and whether every one of them has an interval.
+    std::map<std::string, std::pair<std::vector<RatioEstimate>, bool>> ratios;
     std::map<std::string, std::pair<double, int>> log_sums;  // build: sum of log ratios, count
     for (CaseComparison& one_case : comparison.cases) {
         std::stable_sort(one_case.builds.begin(), one_case.builds.end(),
@@ -90,6 +99,13 @@ Comparison compare_builds(const std::vector<std::string>& builds,
                 auto& [sum, count] = log_sums[figures.result.build];
                 sum += std::log(*figures.ratio);
                 ++count;
+                auto& [estimates, complete] =
+                    ratios.try_emplace(figures.result.build, std::vector<RatioEstimate>{}, true)
+                        .first->second;
+                if (figures.ratio_estimate)
+                    estimates.push_back(*figures.ratio_estimate);
+                else
+                    complete = false;
             }
         }
     }
@@ -97,7 +113,9 @@ Comparison compare_builds(const std::vector<std::string>& builds,
         const auto found = log_sums.find(build);
         if (found == log_sums.end()) continue;
         const auto [sum, count] = found->second;
-        comparison.means.push_back({build, std::exp(sum / count), count});
+        const auto& [estimates, complete] = ratios.at(build);
+        comparison.means.push_back({build, std::exp(sum / count), count,
+                                    complete ? geometric_mean_of(estimates) : std::nullopt});
     }
     return comparison;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ratio_interval.hpp"
 #include "stability.hpp"
 #include "statistics.hpp"
 #include "suite_run.hpp"
@@ -21,7 +22,7 @@ enum class Relation {
     differs,            // the U test finds a difference: `ratio` is meaningful
     not_significant,    // it does not
     never_significant,  // the sample sizes cannot reach the level at all
-    not_measured,       // one of the two has no usable times
+    not_measured,       // one of the two failed, was not verified, or has no usable times
 };
 
 struct BuildFigures {
@@ -34,6 +35,11 @@ struct BuildFigures {
     std::optional<double> ratio;    // baseline median / this median: above 1 is faster
     std::optional<double> p_value;  // of the two-sided U test against the baseline
     Spread spread;                  // of the kernel times: judged from 3 runs on
+    // The kernel interval's half-width over the median; none below 6 runs.
+    std::optional<double> half_width;
+    bool precision_reached = false;  // half_width within the result's precision
+    // The ratio with its 95 % interval, for error bars and the geometric mean.
+    std::optional<RatioEstimate> ratio_estimate;
 };
 
 struct CaseComparison {
@@ -42,10 +48,15 @@ struct CaseComparison {
     std::vector<BuildFigures> builds;  // in build order; builds without a result are absent
 };
 
+// Over the cases where both builds succeeded and were verified, significant
+// or not; `interval` is missing when some case's runs give no interval.
 struct GeometricMean {
     std::string build;
     double ratio = 0;
     int cases = 0;
+    std::optional<RatioEstimate> interval;
+
+    bool significant() const { return interval && !interval->includes_one(); }
 };
 
 struct Comparison {
@@ -55,7 +66,8 @@ struct Comparison {
 };
 
 // Cases in the order they first appear in `results`. A result whose run
-// failed takes no part in the statistics.
+// failed, or whose result was wrong or unchecked, has no throughput and
+// takes no part in ratios and means.
 Comparison compare_builds(const std::vector<std::string>& builds,
                           const std::vector<CaseResult>& results);
 

@@ -16,7 +16,6 @@
 #include "output_excerpt.hpp"
 #include "provenance.hpp"
 #include "scratch_directory.hpp"
-#include "time_budget.hpp"
 
 namespace matrix_bench {
 
@@ -103,10 +102,20 @@ void run_once(BuildCase& entry, Program program, const SuiteSettings& settings, 
 
 bool still_running(const BuildCase& entry) { return entry.result.failure.empty(); }
 
-bool more_runs_due(const BuildCase& entry, const SuiteSettings& settings) {
-    return still_running(entry) &&
-           another_run_due({static_cast<int>(entry.result.kernel_ms.size()), settings.repetitions,
-                            settings.budget_seconds, entry.measured_seconds});
+bool more_runs_due(BuildCase& entry, const SuiteSettings& settings) {
+    if (!still_running(entry) || entry.result.stopped_by != StopReason::none) return false;
+    entry.result.stopped_by =
+        stop_reason(settings.stop, entry.result.kernel_ms, entry.measured_seconds);
+    return entry.result.stopped_by == StopReason::none;
+}
+
+std::string run_progress(const BuildCase& entry, const StopRule& rule) {
+    const std::size_t next = entry.result.kernel_ms.size() + 1;
+    if (rule.runs) return fmt::format("{} run {}/{}", entry.build->name, next, *rule.runs);
+    const auto half_width = relative_half_width(entry.result.kernel_ms);
+    if (!half_width) return fmt::format("{} run {}", entry.build->name, next);
+    return fmt::format("{} run {} (±{:.2f} %, until ±{:g} %)", entry.build->name, next,
+                       100 * *half_width, 100 * rule.precision);
 }
 
 // Every build's result for a case that failed as a whole.
@@ -118,6 +127,7 @@ std::vector<CaseResult> failed_case(const SuiteSettings& settings, Program progr
         result.build = build.name;
         result.program = program;
         result.n = n;
+        result.precision = settings.stop.precision;
         fail(result, kind, failure);
         results.push_back(std::move(result));
     }
@@ -151,6 +161,7 @@ std::optional<std::vector<CaseResult>> run_case(
         entry.result.build = entry.build->name;
         entry.result.program = program;
         entry.result.n = n;
+        entry.result.precision = settings.stop.precision;
         place_inputs(inputs, entry.directory, files);
         entries.push_back(std::move(entry));
     }
@@ -160,16 +171,15 @@ std::optional<std::vector<CaseResult>> run_case(
         run_once(entry, program, settings, false);
         if (interrupted()) return std::nullopt;
     }
-    // Rounds go on while some build still has runs due: each stops at -r
-    // runs or at its budget, whichever comes first.
+    // Rounds go on while some build still has runs due: each stops by its
+    // own stop rule, so a build whose runs scatter more runs longer.
     for (int round = 0;; ++round) {
         bool any_ran = false;
         for (std::size_t b : round_order(entries.size(), round)) {
             BuildCase& entry = entries[b];
             if (!more_runs_due(entry, settings)) continue;
             any_ran = true;
-            progress(fmt::format("{} run {}/{}", entry.build->name,
-                                 entry.result.kernel_ms.size() + 1, settings.repetitions));
+            progress(run_progress(entry, settings.stop));
             run_once(entry, program, settings, true);
             if (interrupted()) return std::nullopt;
         }

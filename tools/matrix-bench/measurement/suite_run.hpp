@@ -1,6 +1,6 @@
 // `matrix-bench run`: for each program and size, generate the inputs once,
-// give every build a warm-up, then measure the builds in rotated rounds and
-// verify each build's last result.
+// give every build a warm-up, then measure the builds in rotated rounds,
+// each until its stop rule says enough, and verify each build's last result.
 //
 // Faults stay inside their case: a run that times out, a case that does not
 // fit in the scratch space or whose inputs cannot be made fails that case
@@ -19,6 +19,7 @@
 #include "child_process.hpp"
 #include "failure_kind.hpp"
 #include "programs.hpp"
+#include "stop_rule.hpp"
 #include "verification.hpp"
 
 namespace matrix_bench {
@@ -26,13 +27,12 @@ namespace matrix_bench {
 struct SuiteSettings {
     std::vector<Program> programs;
     std::vector<std::int32_t> sizes;
-    int repetitions = 5;
+    // When each build stops measuring a case (stop_rule.hpp).
+    StopRule stop;
     std::uint64_t seed = 1;
     std::vector<Build> builds;  // the first is the baseline
     // Longest wall time of one program run; none waits for ever.
     std::optional<double> timeout_seconds = 600;
-    // Measured time per build and case (see time_budget.hpp); none: -r runs.
-    std::optional<double> budget_seconds;
     // Where each case's scratch directory is made.
     std::filesystem::path scratch_parent = "/tmp";
     // Every program run is pinned to this CPU.
@@ -53,6 +53,8 @@ struct CaseResult {
     std::string failure_stderr;
     std::string failure_stdout;
     Verdict verdict;
+    double precision = 0.01;  // the half-width asked for, a fraction of the median
+    StopReason stopped_by = StopReason::none;  // none in results saved before it was recorded
 
     // An unchecked result (nothing to judge it against) does not fail a run.
     bool succeeded() const { return failure.empty() && verdict.outcome != Verdict::Outcome::wrong; }

@@ -27,15 +27,19 @@ std::string results_csv(const ReportInput& input) {
         "program,n,build,runs,kernel_ms_median,kernel_ms_ci_low,kernel_ms_ci_high,"
         "kernel_ms_ci_coverage,throughput,throughput_unit,wall_ms_median,peak_resident_mib,"
         "verification,differing_elements,largest_ulp_difference,largest_error,bound,"
-        "relative_speed,p_value,relation,failure,noisy,kernel_ms_mad,failure_kind\n";
+        "relative_speed,p_value,relation,failure,noisy,kernel_ms_mad,failure_kind,"
+        "precision_percent,half_width_percent,precision_reached,stopped_by,"
+        "relative_speed_ci_low,relative_speed_ci_high\n";
     for (const CaseComparison& one_case : comparison.cases) {
         for (const BuildFigures& figures : one_case.builds) {
             const CaseResult& result = figures.result;
             const Verdict& verdict = result.verdict;
             const auto& interval = figures.kernel_interval;
             const Spread& spread = figures.spread;
+            const auto& ratio = figures.ratio_estimate;
             csv += fmt::format(
-                "{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n",
+                "{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},"
+                "{},{}\n",
                 program_name(result.program), result.n, csv_field(result.build),
                 result.kernel_ms.size(), number(figures.kernel_median),
                 number(interval ? std::optional(interval->lower) : std::nullopt),
@@ -51,7 +55,14 @@ std::string results_csv(const ReportInput& input) {
                 number(spread.judged ? std::optional(spread.median_absolute_deviation)
                                      : std::nullopt),
                 result.failure_kind == FailureKind::none ? std::string_view()
-                                                         : failure_kind_name(result.failure_kind));
+                                                         : failure_kind_name(result.failure_kind),
+                100 * result.precision,
+                number(figures.half_width ? std::optional(100 * *figures.half_width)
+                                          : std::nullopt),
+                figures.kernel_median ? (figures.precision_reached ? "true" : "false") : "",
+                stop_reason_name(result.stopped_by),
+                number(ratio ? std::optional(ratio->low) : std::nullopt),
+                number(ratio ? std::optional(ratio->high) : std::nullopt));
         }
     }
     return csv;

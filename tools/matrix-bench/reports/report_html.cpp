@@ -131,19 +131,20 @@ Html verdict_cell(const BuildFigures* figures, const std::string& cell) {
     return marked("good", "✔");
 }
 
-// The kernel median of a noisy case carries the noisy mark; it is spelled
-// out beside it.
+// The kernel median of a case short of the precision asked for carries the
+// mark; it is spelled out beside it.
 Html kernel_cell(const std::string& cell) {
-    const std::string mark = std::string(" ") + noisy_mark;
+    const std::string mark = std::string(" ") + imprecise_mark;
     if (cell.size() < mark.size() || cell.compare(cell.size() - mark.size(), mark.size(), mark) != 0)
         return element("td", {{"class", "number"}}, cell);
     return element("td", {{"class", "number warn"}},
                    {text(cell.substr(0, cell.size() - mark.size()) + " "),
-                    element("span", {{"class", "mark"}, {"title", "noisy"}}, "⚠" + mark + " noisy")});
+                    element("span", {{"class", "mark"}, {"title", "precision not reached"}},
+                            "⚠" + mark + " imprecise")});
 }
 
 Html results_section(const ComparisonTable& table) {
-    const std::set<std::string> numeric{"n", "runs", "wall ms", "peak MiB"};
+    const std::set<std::string> numeric{"n", "runs", "± %", "wall ms", "peak MiB"};
     std::vector<Html> header;
     for (const std::string& column : table.header) header.push_back(element("th", column));
     std::vector<Html> rows{element("tr", {}, header)};

@@ -58,6 +58,14 @@ nlohmann::json figures_json(const BuildFigures& figures) {
     }
     if (figures.ratio) entry["relative_speed"] = *figures.ratio;
     if (figures.p_value) entry["p_value"] = *figures.p_value;
+    entry["precision_percent"] = 100 * result.precision;
+    if (figures.half_width) entry["half_width_percent"] = 100 * *figures.half_width;
+    if (figures.kernel_median) entry["precision_reached"] = figures.precision_reached;
+    if (result.stopped_by != StopReason::none)
+        entry["stopped_by"] = stop_reason_name(result.stopped_by);
+    if (figures.ratio_estimate)
+        entry["relative_speed_ci"] = {{"low", figures.ratio_estimate->low},
+                                      {"high", figures.ratio_estimate->high}};
     return entry;
 }
 
@@ -200,9 +208,15 @@ nlohmann::json results_document(const ReportInput& input) {
     document["results"] = entries;
 
     nlohmann::json means = nlohmann::json::array();
-    for (const GeometricMean& mean : comparison.means)
-        means.push_back(
-            {{"build", mean.build}, {"relative_speed", mean.ratio}, {"cases", mean.cases}});
+    for (const GeometricMean& mean : comparison.means) {
+        nlohmann::json entry = {
+            {"build", mean.build}, {"relative_speed", mean.ratio}, {"cases", mean.cases}};
+        entry["ci"] = mean.interval ? nlohmann::json{{"low", mean.interval->low},
+                                                     {"high", mean.interval->high}}
+                                    : nlohmann::json(nullptr);
+        entry["significant"] = mean.significant();
+        means.push_back(entry);
+    }
     document["geometric_means"] = means;
     return document;
 }

@@ -1,6 +1,7 @@
 #include "report_markdown.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <set>
@@ -14,12 +15,33 @@ namespace matrix_bench {
 
 namespace {
 
+std::string plural(std::int64_t count, const char* word) {
+    return fmt::format("{} {}{}", count, word, count == 1 ? "" : "s");
+}
+
 std::string interval_text(const BuildFigures& figures) {
     if (!figures.kernel_interval) return "-";
     const MedianInterval& interval = *figures.kernel_interval;
     std::string text = fmt::format("{:.4g}–{:.4g}", interval.lower, interval.upper);
     if (!interval.reaches_level) text += fmt::format(" ({:.1f} %)", 100 * interval.coverage);
     return text;
+}
+
+std::string half_width_text(const BuildFigures& figures) {
+    return figures.half_width ? fmt::format("{:.2f}", 100 * *figures.half_width) : "-";
+}
+
+std::string interval_range(const RatioEstimate& estimate) {
+    return fmt::format("{:.3f}–{:.3f}", estimate.low, estimate.high);
+}
+
+// A mean whose interval includes 1 claims no difference, like a case's `~`.
+std::string mean_text(const GeometricMean& mean) {
+    const std::string cases = plural(mean.cases, "case");
+    if (!mean.interval) return fmt::format("n/a ({:.3f}×, no interval, {})", mean.ratio, cases);
+    if (!mean.significant())
+        return fmt::format("~ ({}, {})", interval_range(*mean.interval), cases);
+    return fmt::format("{:.3f}× ({}, {})", mean.ratio, interval_range(*mean.interval), cases);
 }
 
 std::string load_text(const SystemState& state) {
@@ -39,10 +61,6 @@ std::size_t case_count(const std::vector<CaseResult>& results) {
     std::set<std::pair<Program, std::int32_t>> cases;
     for (const CaseResult& result : results) cases.insert({result.program, result.n});
     return cases.size();
-}
-
-std::string plural(std::int64_t count, const char* word) {
-    return fmt::format("{} {}{}", count, word, count == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -79,8 +97,9 @@ std::string verdict_text(const CaseResult& result) {
 
 ComparisonTable comparison_table(const Comparison& comparison) {
     const bool several = comparison.builds.size() > 1;
-    std::vector<std::string> header{"program", "n",          "build",   "runs",     "kernel ms",
-                                    "95 % CI", "throughput", "wall ms", "peak MiB", "verdict"};
+    std::vector<std::string> header{"program",    "n",       "build",    "runs",   "kernel ms",
+                                    "95 % CI",    "± %",     "throughput", "wall ms", "peak MiB",
+                                    "verdict"};
     if (several) header.push_back("vs " + comparison.builds.front());
 
     ComparisonTable table;
@@ -88,7 +107,8 @@ ComparisonTable comparison_table(const Comparison& comparison) {
     bool short_interval = false;
     std::set<std::pair<std::size_t, std::size_t>> hopeless_sizes;
     bool not_significant = false;
-    double noisiest = 0;  // the largest spread flagged, as a fraction of its median
+    std::set<double> precisions_missed;  // as asked for by the marked cases
+    int stopped_by_time = 0;             // marked cases that ran out of time
     for (const CaseComparison& one_case : comparison.cases) {
         const BuildFigures* baseline = nullptr;
         for (const BuildFigures& figures : one_case.builds)
@@ -99,12 +119,15 @@ ComparisonTable comparison_table(const Comparison& comparison) {
                                          std::to_string(result.n), result.build,
                                          std::to_string(result.kernel_ms.size())};
             if (figures.kernel_median) {
-                const Spread& spread = figures.spread;
+                const bool marked = !figures.precision_reached;
                 row.push_back(fmt::format("{:.4g}{}", *figures.kernel_median,
-                                          spread.noisy ? " " + std::string(noisy_mark) : ""));
-                if (spread.noisy)
-                    noisiest = std::max(noisiest, spread.median_absolute_deviation / spread.median);
+                                          marked ? " " + std::string(imprecise_mark) : ""));
+                if (marked) {
+                    precisions_missed.insert(result.precision);
+                    stopped_by_time += result.stopped_by == StopReason::time_limit;
+                }
                 row.push_back(interval_text(figures));
+                row.push_back(half_width_text(figures));
                 row.push_back(figures.throughput ? fmt::format("{:.3g} {}", *figures.throughput,
                                                                throughput_unit(result.program))
                                                  : "-");
@@ -112,7 +135,7 @@ ComparisonTable comparison_table(const Comparison& comparison) {
                 row.push_back(fmt::format("{:.4g}", checked(figures.wall_median)));
                 short_interval |= !checked(figures.kernel_interval).reaches_level;
             } else {
-                row.insert(row.end(), 4, "-");
+                row.insert(row.end(), 5, "-");
             }
             row.push_back(result.peak_resident_kib > 0
                               ? fmt::format("{:.1f}", result.peak_resident_kib / 1024.0)
@@ -131,7 +154,7 @@ ComparisonTable comparison_table(const Comparison& comparison) {
             std::vector<std::string> row(header.size());
             row[0] = "geometric mean";
             row[2] = mean.build;
-            row.back() = fmt::format("{:.3f}× ({})", mean.ratio, plural(mean.cases, "case"));
+            row.back() = mean_text(mean);
             rows.push_back(std::move(row));
             table.row_figures.push_back(nullptr);
         }
@@ -141,14 +164,20 @@ ComparisonTable comparison_table(const Comparison& comparison) {
     std::string& notes = table.notes;
     notes +=
         "\nkernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
-        "interval of the kernel median, from order statistics.\n";
-    if (noisiest > 0)
-        notes += fmt::format(
-            "{}: noisy, the runs spread widely: the median absolute deviation of the kernel "
-            "times is above {:g} % of their median (up to {:.1f} % here). Do not trust these "
-            "figures; see the system state in results.json, and rerun on a quiet machine, "
-            "perhaps with --cpu.\n",
-            noisy_mark, 100 * noisy_spread_fraction, 100 * noisiest);
+        "interval of the kernel median, from order statistics; ± %: the larger side of that "
+        "interval in % of the median, the precision reached.\n";
+    if (!precisions_missed.empty()) {
+        std::vector<std::string> asked;
+        for (double precision : precisions_missed) asked.push_back(fmt::format("±{:g} %", 100 * precision));
+        notes += fmt::format("{}: the precision asked for ({}) was not reached", imprecise_mark,
+                             fmt::join(asked, ", "));
+        notes += stopped_by_time > 0
+                     ? fmt::format("; {} of these rows stopped at the time limit (--max-time) "
+                                   "before reaching it",
+                                   stopped_by_time)
+                     : std::string();
+        notes += ". Trust these medians less; see the system state in results.json.\n";
+    }
     if (short_interval)
         notes +=
             "With fewer than 6 runs no such interval reaches 95 %: the whole range is "
@@ -159,10 +188,19 @@ ComparisonTable comparison_table(const Comparison& comparison) {
             "two-sided Mann-Whitney U test on the kernel times gives p < 0.05",
             comparison.builds.front());
         notes += not_significant ? "; ~ where it does not.\n" : ".\n";
-        if (!comparison.means.empty())
+        if (!comparison.means.empty()) {
+            const bool without_interval =
+                std::any_of(comparison.means.begin(), comparison.means.end(),
+                            [](const GeometricMean& mean) { return !mean.interval; });
             notes +=
                 "geometric mean: of the build's median ratios over the cases where both "
-                "builds have times, significant or not.\n";
+                "builds succeeded and were verified, significant or not, with its 95 % "
+                "interval (from the medians' intervals); ~ where that interval includes 1";
+            notes += without_interval
+                         ? "; n/a where a case has too few runs for an interval (use at least "
+                           "2 runs).\n"
+                         : ".\n";
+        }
     }
     for (const auto& [first, second] : hopeless_sizes)
         notes += fmt::format(

@@ -12,8 +12,9 @@
 
 namespace matrix_bench {
 
-// Follows the kernel median of a noisy case in the table.
-inline constexpr const char* noisy_mark = "!";
+// Follows the kernel median of a case whose runs did not reach the
+// precision asked for.
+inline constexpr const char* imprecise_mark = "!";
 
 // "exact", "within bound (3 elements, 2 ulp)", "wrong (...)", "FAILED: ...".
 std::string verdict_text(const CaseResult& result);

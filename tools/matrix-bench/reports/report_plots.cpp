@@ -1,9 +1,12 @@
 #include "report_plots.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <optional>
 #include <set>
+
+#include "internal_check.hpp"
 
 namespace matrix_bench {
 
@@ -23,25 +26,89 @@ std::string value_field(std::optional<double> value) {
     return value ? fmt::format("{}", *value) : "-";
 }
 
-// One data file per program: a column of n, then a column per build.
-std::string table_data(const Comparison& comparison, Program program,
-                       const std::vector<std::string>& builds, bool relative) {
+// One data file per program: a column of n, then three per build: the
+// throughput and the ends of its interval.
+std::string throughput_data(const Comparison& comparison, Program program) {
     std::string data = "n";
-    for (const std::string& build : builds) data += fmt::format(" {}", header_field(build));
+    for (const std::string& build : comparison.builds)
+        data += fmt::format(" {} low high", header_field(build));
     data += "\n";
     for (const CaseComparison& one_case : comparison.cases) {
         if (one_case.program != program) continue;
         data += std::to_string(one_case.n);
-        for (const std::string& build : builds) {
-            std::optional<double> value;
-            for (const BuildFigures& figures : one_case.builds)
-                if (figures.result.build == build)
-                    value = relative ? figures.ratio : figures.throughput;
-            data += fmt::format(" {}", value_field(value));
+        for (const std::string& build : comparison.builds) {
+            std::optional<double> value, low, high;
+            for (const BuildFigures& figures : one_case.builds) {
+                if (figures.result.build != build || !figures.throughput) continue;
+                value = figures.throughput;
+                // The slower end of the time interval is the lower throughput.
+                const MedianInterval& interval = checked(figures.kernel_interval);
+                low = throughput(program, one_case.n, interval.upper);
+                if (interval.lower > 0) high = throughput(program, one_case.n, interval.lower);
+            }
+            data += fmt::format(" {} {} {}", value_field(value), value_field(low),
+                                value_field(high ? high : value));
         }
         data += "\n";
     }
     return data;
+}
+
+// The cases of one program, in order: their x position is their index.
+std::vector<const CaseComparison*> cases_of(const Comparison& comparison, Program program) {
+    std::vector<const CaseComparison*> cases;
+    for (const CaseComparison& one_case : comparison.cases)
+        if (one_case.program == program) cases.push_back(&one_case);
+    return cases;
+}
+
+// Blocks for gnuplot's `index`: first the baseline's line at 1, its header
+// naming it; then a block per other build, a bar per case: x, the ratio, the
+// ends of its interval, and 1 where the difference is significant.
+std::string relative_data(const Comparison& comparison, Program program) {
+    const auto cases = cases_of(comparison, program);
+    const std::size_t others = comparison.builds.size() - 1;
+    const double bar_width = 0.8 / static_cast<double>(others);
+    std::string data =
+        fmt::format("x {}\n-0.5 1\n{} 1\n", header_field("baseline: " + comparison.builds.front()),
+                    static_cast<double>(cases.size()) - 0.5);
+    for (std::size_t b = 1; b <= others; ++b) {
+        const std::string& build = comparison.builds[b];
+        data += fmt::format("\n\nx {} low high significant\n", header_field(build));
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            const double x = static_cast<double>(c) - 0.4 +
+                             bar_width * (static_cast<double>(b) - 0.5);
+            std::optional<double> ratio, low, high, significant;
+            for (const BuildFigures& figures : cases[c]->builds) {
+                if (figures.result.build != build || !figures.ratio) continue;
+                ratio = figures.ratio;
+                if (figures.ratio_estimate) {
+                    low = figures.ratio_estimate->low;
+                    high = figures.ratio_estimate->high;
+                }
+                significant = figures.relation == Relation::differs ? 1 : 0;
+            }
+            data += fmt::format("{} {} {} {} {}\n", x, value_field(ratio),
+                                value_field(low ? low : ratio), value_field(high ? high : ratio),
+                                value_field(significant));
+        }
+    }
+    return data;
+}
+
+bool has_ratio(const Comparison& comparison, Program program) {
+    for (const CaseComparison* one_case : cases_of(comparison, program))
+        for (const BuildFigures& figures : one_case->builds)
+            if (figures.ratio) return true;
+    return false;
+}
+
+std::string size_tics(const Comparison& comparison, Program program) {
+    std::vector<std::string> tics;
+    const auto cases = cases_of(comparison, program);
+    for (std::size_t c = 0; c < cases.size(); ++c)
+        tics.push_back(fmt::format("\"{}\" {}", cases[c]->n, c));
+    return fmt::format("({})", fmt::join(tics, ", "));
 }
 
 std::string both_terminals(const std::string& stem, const std::string& plot) {
@@ -66,31 +133,39 @@ ReportFiles plot_files(const ReportInput& input) {
         "# Redraws the plots: gnuplot plot.gp\nset datafile missing '-'\nset key outside right\n"
         "set grid\n";
     const std::size_t build_count = comparison.builds.size();
-    const std::vector<std::string> others(comparison.builds.begin() + 1, comparison.builds.end());
     for (Program program : measured) {
         const std::string name(program_name(program));
-        files["throughput-" + name + ".dat"] =
-            table_data(comparison, program, comparison.builds, false);
+        files["throughput-" + name + ".dat"] = throughput_data(comparison, program);
         script += both_terminals(
             "throughput-" + name,
-            fmt::format("set title '{0}: throughput'\nset logscale x 2\n"
+            fmt::format("set title '{0}: throughput (bars: 95 % interval)'\nset logscale x 2\n"
                         "set offsets graph 0.05, graph 0.05, 0, 0\nset xlabel 'n'\nset ylabel "
-                        "'{1}'\nset yrange [0:*]\nunset xtics\n"
-                        "set xtics\nplot for [i=2:{2}] 'throughput-{0}.dat' using 1:i "
-                        "with linespoints title columnheader(i)\n",
-                        name, throughput_unit(program), build_count + 1));
-        if (build_count < 2) continue;
-        files["relative-" + name + ".dat"] = table_data(comparison, program, others, true);
+                        "'{1}'\nset yrange [0:*]\nset xrange [*:*]\nunset xtics\nset xtics\n"
+                        "plot for [i=0:{2}] 'throughput-{0}.dat' using 1:2+3*i:3+3*i:4+3*i "
+                        "with yerrorlines title columnheader(2+3*i)\n",
+                        name, throughput_unit(program), build_count - 1));
+        // gnuplot fails on a plot without a single bar.
+        if (build_count < 2 || !has_ratio(comparison, program)) continue;
+        const std::size_t case_count = cases_of(comparison, program).size();
+        files["relative-" + name + ".dat"] = relative_data(comparison, program);
         script += both_terminals(
             "relative-" + name,
-            fmt::format("set title '{0}: speed relative to the baseline (above 1 is faster)'\n"
-                        "unset logscale x\nset offsets 0, 0, 0, 0\nset xlabel 'n'\nset ylabel "
-                        "'baseline median / median'\n"
-                        "set yrange [0:*]\nset style data histograms\n"
-                        "set style histogram clustered\nset style fill solid 0.6 border -1\n"
-                        "plot for [i=2:{1}] 'relative-{0}.dat' using i:xtic(1) "
-                        "title columnheader(i), 1 with lines lc 'black' dt 2 notitle\n",
-                        name, build_count));
+            fmt::format(
+                "set title '{0}: speed vs the baseline (above 1 is faster; ~ not significant)'\n"
+                "unset logscale x\nset offsets 0, 0, graph 0.1, 0\nset xlabel 'n'\n"
+                "set ylabel 'baseline median / median'\nset yrange [0:*]\n"
+                "set xrange [-0.5:{1}]\nset xtics {2}\nset boxwidth {3} absolute\n"
+                "set style fill solid 0.6 border -1\n"
+                "plot 'relative-{0}.dat' index 0 using 1:2 with lines lc 'black' dt 2 "
+                "title columnheader(2), \\\n"
+                "  for [j=1:{4}] 'relative-{0}.dat' index j using 1:2 with boxes lc j "
+                "title columnheader(2), \\\n"
+                "  for [j=1:{4}] 'relative-{0}.dat' index j using 1:2:3:4 with yerrorbars "
+                "lc 'black' pt -1 notitle, \\\n"
+                "  for [j=1:{4}] 'relative-{0}.dat' index j using 1:4:($5 == 0 ? \"~\" : \"\") "
+                "with labels offset 0,1 notitle\n",
+                name, static_cast<double>(case_count) - 0.5, size_tics(comparison, program),
+                0.8 / static_cast<double>(build_count - 1), build_count - 1));
     }
     files["plot.gp"] = script;
     return files;

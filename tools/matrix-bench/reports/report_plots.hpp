@@ -1,6 +1,8 @@
 // Plots of a comparison, drawn by gnuplot: per program, throughput against n
 // with a line per build, and with several builds each build's speed relative
-// to the baseline per case. The script names only fixed file names; build
+// to the baseline per case, named in the key. Error bars are the 95 %
+// intervals; `~` marks a ratio the U test does not find significant. Only
+// verified results are plotted (comparison.hpp). The script names only fixed file names; build
 // names, which users choose, reach gnuplot only as column headers in data
 // files, cleaned of quotes and shown without markup.
 #pragma once

@@ -75,6 +75,11 @@ CaseResult result_from(const json& entry, const std::string& default_build) {
     result.failure_kind = failure_kind_from(entry, result.failure);
     result.failure_stderr = text_or(entry, "failure_stderr", "");
     result.failure_stdout = text_or(entry, "failure_stdout", "");
+    // Results saved before a precision was asked for are judged by the default.
+    const double precision_percent = number_or(entry, "precision_percent", 1);
+    if (precision_percent > 0) result.precision = precision_percent / 100;
+    result.stopped_by =
+        stop_reason_named(text_or(entry, "stopped_by", "")).value_or(StopReason::none);
     const json verification = entry.value("verification", json::object());
     if (verification.is_object()) {
         Verdict& verdict = result.verdict;
