@@ -5,8 +5,8 @@
 // with -grecord-gcc-switches (on by default with -g): its DW_AT_producer
 // strings ("GNU C++17 12.2.0 -O2 -g") lie in ".debug_str". Those are read
 // from ELF files only: a PE file's debug information also holds that of the
-// MinGW runtime, whose switches are not the program's. Mach-O files record no
-// compiler that could be read this way; they, and every file not understood,
+// MinGW runtime, whose switches are not the program's. Mach-O files are not
+// read (they have no comment section); they, and every file not understood,
 // give nothing.
 #pragma once
 

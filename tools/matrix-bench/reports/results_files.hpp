@@ -1,5 +1,5 @@
 // Writes the results files of a run or a comparison into one directory, from
-// one table of report files: results.md, results.csv, results.json, and the
+// one table of report files: results.md, results.csv, results.json, report.html and the
 // plots, drawn when gnuplot is there. A new output format is a writer in a
 // file of its own (report_input.hpp gives its form) and one row in
 // report_files() or report_file_groups().
