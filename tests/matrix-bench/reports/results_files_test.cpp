@@ -66,7 +66,9 @@ TEST_F(ResultsFiles, EachReportIsItsFixture) {
         made.insert(file.name);
         check_against_fixture(fixtures / file.name, file.write(input_));
     }
-    if (!updating()) EXPECT_EQ(stale_files(fixtures, made), std::set<std::string>{});
+    if (!updating()) {
+        EXPECT_EQ(stale_files(fixtures, made), std::set<std::string>{});
+    }
 }
 
 TEST_F(ResultsFiles, EachGroupOfFilesIsItsFixtures) {
@@ -80,7 +82,9 @@ TEST_F(ResultsFiles, EachGroupOfFilesIsItsFixtures) {
             made.insert(name);
             check_against_fixture(directory / name, text);
         }
-        if (!updating()) EXPECT_EQ(stale_files(directory, made), std::set<std::string>{});
+        if (!updating()) {
+            EXPECT_EQ(stale_files(directory, made), std::set<std::string>{});
+        }
     }
 }
 
