@@ -45,7 +45,8 @@ std::vector<std::string> console_messages(const std::string& log) {
         std::size_t end = log.find('\n', start);
         if (end == std::string::npos) end = log.size();
         const std::string line = log.substr(start, end - start);
-        if (line.find(":CONSOLE") != std::string::npos || line.find("Uncaught") != std::string::npos)
+        if (line.find(":CONSOLE") != std::string::npos ||
+            line.find("Uncaught") != std::string::npos)
             messages.push_back(line);
         start = end + 1;
     }
@@ -89,9 +90,9 @@ TEST(ReportPageInBrowser, RealRunOfTwoBuildsLoadsCleanly) {
     fs::create_symlink(fault_standins / "junk.sh", junk / "dense-addition");
     fs::create_symlink(fs::path(PROGRAM_DIR) / "dense-product", junk / "dense-product");
     RunOptions options;
-    options.arguments = {"run", "-p", "dense-addition,dense-product", "-n", "8,16", "-r", "3",
-                         "-b", std::string("good=") + PROGRAM_DIR, "-b", junk.string(),
-                         "-o", "out"};
+    options.arguments = {"run", "-p", "dense-addition,dense-product",     "-n", "8,16",        "-r",
+                         "3",   "-b", std::string("good=") + PROGRAM_DIR, "-b", junk.string(), "-o",
+                         "out"};
     options.timeout_seconds = 300;
     const ProgramRun bench = run_program(matrix_bench_tool, dir.path(), options);
     ASSERT_EQ(bench.exit_status, 1) << bench.out << bench.err;  // junk fails its cases
@@ -112,9 +113,10 @@ TEST(ReportPageInBrowser, RealRunOfTwoBuildsLoadsCleanly) {
                 SCOPED_TRACE(std::string(build) + " " + program + " n=" + n);
                 int found = 0;
                 for (const std::string& row : rows)
-                    found += row.find("<td>" + std::string(program) + "</td>") != std::string::npos &&
-                             row.find(">" + std::string(n) + "</td>") != std::string::npos &&
-                             row.find("<td>" + std::string(build) + "</td>") != std::string::npos;
+                    found +=
+                        row.find("<td>" + std::string(program) + "</td>") != std::string::npos &&
+                        row.find(">" + std::string(n) + "</td>") != std::string::npos &&
+                        row.find("<td>" + std::string(build) + "</td>") != std::string::npos;
                 EXPECT_EQ(found, 1);
             }
     EXPECT_NE(section(dom, "results").find("FAILED: unexpected output"), std::string::npos);

@@ -25,7 +25,8 @@ TEST(OutputExcerpt, FirstLinesBoundedAndPrintable) {
         {"ten of twelve lines", twelve_lines,
          "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8\nline 9\nline 10\n"
          "[... 17 more bytes]"},
-        {"one long line", std::string(5000, 'x'), std::string(2048, 'x') + "\n[... 2952 more bytes]"},
+        {"one long line", std::string(5000, 'x'),
+         std::string(2048, 'x') + "\n[... 2952 more bytes]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

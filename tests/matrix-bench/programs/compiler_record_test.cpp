@@ -45,7 +45,8 @@ TEST(CompilerRecord, GccSwitchesOnlyWithDebugInformation) {
     ScratchDir dir;
     const CompilerRecord with_debug =
         read_compiler_record(compile(dir.path(), "/usr/bin/g++", "debug", {"-O1", "-g"}));
-    EXPECT_TRUE(contains(with_debug.compilers, "GCC: (")) << ::testing::PrintToString(with_debug.compilers);
+    EXPECT_TRUE(contains(with_debug.compilers, "GCC: ("))
+        << ::testing::PrintToString(with_debug.compilers);
     ASSERT_EQ(with_debug.switches.size(), 1u) << ::testing::PrintToString(with_debug.switches);
     EXPECT_NE(with_debug.switches[0].find("-O1"), std::string::npos) << with_debug.switches[0];
     EXPECT_EQ(with_debug.switches[0].rfind("-", 0), 0u) << with_debug.switches[0];
@@ -61,7 +62,8 @@ TEST(CompilerRecord, ClangNamesItselfBesideTheStartFiles) {
     ScratchDir dir;
     const CompilerRecord record =
         read_compiler_record(compile(dir.path(), "/usr/bin/clang++", "hello", {"-O2"}));
-    EXPECT_TRUE(contains(record.compilers, "clang version")) << ::testing::PrintToString(record.compilers);
+    EXPECT_TRUE(contains(record.compilers, "clang version"))
+        << ::testing::PrintToString(record.compilers);
 }
 
 TEST(CompilerRecord, MinGwExecutableNamesGcc) {

@@ -13,7 +13,8 @@ using namespace matrix_bench;
 namespace {
 
 constexpr const char* hostile = "<script>alert(\"&'x'\")</script>";
-constexpr const char* hostile_escaped = "&lt;script&gt;alert(&quot;&amp;&#39;x&#39;&quot;)&lt;/script&gt;";
+constexpr const char* hostile_escaped =
+    "&lt;script&gt;alert(&quot;&amp;&#39;x&#39;&quot;)&lt;/script&gt;";
 
 CaseResult result(const std::string& build, std::int32_t n, std::vector<double> kernel_ms) {
     CaseResult r;
@@ -47,10 +48,16 @@ TEST(ReportHtml, UserTextIsShownAsTextEverywhere) {
     ResultSet set;
     set.context.machine.cpu = std::string("cpu ") + hostile;
     set.context.date = "2026-12-18T03:00:00Z";
-    set.builds = {{"base", std::string("/tmp/") + hostile, "GCC: (Debian 12.2.0-14) 12.2.0",
-                   "-O2", {{"dense-addition", "ab12"}}},
-                  {evil_build, std::string("/tmp/dir&") + hostile, std::string("cc ") + hostile,
-                   std::string("-D") + hostile, {{"dense-addition", "cd34"}}}};
+    set.builds = {{"base",
+                   std::string("/tmp/") + hostile,
+                   "GCC: (Debian 12.2.0-14) 12.2.0",
+                   "-O2",
+                   {{"dense-addition", "ab12"}}},
+                  {evil_build,
+                   std::string("/tmp/dir&") + hostile,
+                   std::string("cc ") + hostile,
+                   std::string("-D") + hostile,
+                   {{"dense-addition", "cd34"}}}};
     set.notes = {std::string("note ") + hostile};
     CaseResult failed = result(evil_build, 8, {});
     failed.failure = std::string("exit status 3 ") + hostile;

@@ -12,15 +12,16 @@ std::size_t utf8_length(const std::string& text, std::size_t at) {
     const unsigned char lead = byte(at);
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xbf;  // the second byte's range
-    if (lead >= 0xc2 && lead <= 0xdf) length = 2;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2;
     else if (lead >= 0xe0 && lead <= 0xef) {
         length = 3;
-        if (lead == 0xe0) low = 0xa0;          // no overlong forms
-        if (lead == 0xed) high = 0x9f;         // no surrogates
+        if (lead == 0xe0) low = 0xa0;   // no overlong forms
+        if (lead == 0xed) high = 0x9f;  // no surrogates
     } else if (lead >= 0xf0 && lead <= 0xf4) {
         length = 4;
         if (lead == 0xf0) low = 0x90;
-        if (lead == 0xf4) high = 0x8f;         // nothing above U+10FFFF
+        if (lead == 0xf4) high = 0x8f;  // nothing above U+10FFFF
     } else {
         return 0;
     }
@@ -57,8 +58,7 @@ std::string output_excerpt(const std::string& output) {
             ++at;
         }
     }
-    if (at < output.size())
-        excerpt += fmt::format("\n[... {} more bytes]", output.size() - at);
+    if (at < output.size()) excerpt += fmt::format("\n[... {} more bytes]", output.size() - at);
     return excerpt;
 }
 

@@ -21,8 +21,7 @@ struct Section {
     std::uint64_t size = 0;
 };
 
-std::optional<std::string> read_bytes(std::ifstream& in, std::uint64_t offset,
-                                      std::uint64_t size) {
+std::optional<std::string> read_bytes(std::ifstream& in, std::uint64_t offset, std::uint64_t size) {
     if (size > largest_section_bytes) return std::nullopt;
     std::string bytes(size, '\0');
     in.clear();
@@ -66,7 +65,8 @@ std::vector<Section> elf_sections(std::ifstream& in) {
         return {};
     std::vector<SectionHeader> headers;
     for (unsigned i = 0; i < header->e_shnum; ++i) {
-        const auto entry = read_struct<SectionHeader>(in, header->e_shoff + i * sizeof(SectionHeader));
+        const auto entry =
+            read_struct<SectionHeader>(in, header->e_shoff + i * sizeof(SectionHeader));
         if (!entry) return {};
         headers.push_back(*entry);
     }
@@ -102,8 +102,8 @@ std::vector<Section> pe_sections(std::ifstream& in) {
         std::uint32_t raw_size = 0, raw_offset = 0;
         std::memcpy(&raw_size, entry->data() + 16, 4);
         std::memcpy(&raw_offset, entry->data() + 20, 4);
-        sections.push_back({std::string(entry->c_str(), strnlen(entry->c_str(), 8)), raw_offset,
-                            raw_size});
+        sections.push_back(
+            {std::string(entry->c_str(), strnlen(entry->c_str(), 8)), raw_offset, raw_size});
     }
     return sections;
 }
@@ -136,7 +136,8 @@ CompilerRecord read_compiler_record(const std::filesystem::path& executable) {
                                   ? elf_sections<Elf64_Ehdr, Elf64_Shdr>(in)
                                   : elf_sections<Elf32_Ehdr, Elf32_Shdr>(in);
         if (const auto comment = section_bytes(in, sections, ".comment"))
-            for (const std::string& text : strings_of(*comment)) add_distinct(record.compilers, text);
+            for (const std::string& text : strings_of(*comment))
+                add_distinct(record.compilers, text);
         if (const auto debug_strings = section_bytes(in, sections, ".debug_str"))
             add_producer_switches(record, *debug_strings);
     } else if (magic->compare(0, 2, "MZ") == 0) {

@@ -59,10 +59,9 @@ std::string what_was_run(const ResultSet& results, const Comparison& comparison)
 
 Html header_section(const ResultSet& results, const Comparison& comparison) {
     const MachineDescription& machine = results.context.machine;
-    std::vector<Html> facts{
-        fact("What", text(what_was_run(results, comparison))),
-        fact("When", text(results.context.date)),
-        fact("Machine", text(machine_text(machine)))};
+    std::vector<Html> facts{fact("What", text(what_was_run(results, comparison))),
+                            fact("When", text(results.context.date)),
+                            fact("Machine", text(machine_text(machine)))};
     if (results.system_before)
         facts.push_back(fact("System before", text(system_text(*results.system_before))));
     if (results.system_after)
@@ -82,40 +81,36 @@ Html header_section(const ResultSet& results, const Comparison& comparison) {
 
 Html navigation(const ResultSet& results, const Comparison& comparison) {
     std::vector<Html> links{element("a", {{"href", "#builds"}}, "Builds")};
-    if (results.across_machines)
-        links.push_back(element("a", {{"href", "#machines"}}, "Machines"));
+    if (results.across_machines) links.push_back(element("a", {{"href", "#machines"}}, "Machines"));
     links.push_back(element("a", {{"href", "#results"}}, "Results"));
     for (Program program : programs_of(comparison))
-        links.push_back(element("a", {{"href", "#" + program_anchor(program)}}, program_name(program)));
+        links.push_back(
+            element("a", {{"href", "#" + program_anchor(program)}}, program_name(program)));
     links.push_back(element("a", {{"href", "#notes"}}, "Notes"));
     return element("nav", {}, links);
 }
 
 Html builds_section(const ResultSet& results) {
-    std::vector<Html> rows{element("tr", {},
-                                   {element("th", "build"), element("th", "directory"),
-                                    element("th", "compiler"), element("th", "flags"),
-                                    element("th", "SHA-256 of each program")})};
+    std::vector<Html> rows{
+        element("tr", {},
+                {element("th", "build"), element("th", "directory"), element("th", "compiler"),
+                 element("th", "flags"), element("th", "SHA-256 of each program")})};
     for (const BuildProvenance& build : results.builds) {
         std::vector<Html> digests;
         for (const auto& [program, digest] : build.executables)
-            digests.push_back(element("div", {},
-                                      {text(program + ": "),
-                                       element("code", {{"class", "digest"}}, digest)}));
-        rows.push_back(element("tr", {},
-                               {element("td", build.name),
-                                element("td", {}, {element("code", build.directory)}),
-                                element("td", build.compiler),
-                                element("td", {}, {element("code", build.flags)}),
-                                element("td", {}, digests)}));
+            digests.push_back(element(
+                "div", {}, {text(program + ": "), element("code", {{"class", "digest"}}, digest)}));
+        rows.push_back(element(
+            "tr", {},
+            {element("td", build.name), element("td", {}, {element("code", build.directory)}),
+             element("td", build.compiler), element("td", {}, {element("code", build.flags)}),
+             element("td", {}, digests)}));
     }
     return element("section", {{"id", "builds"}},
                    {element("h2", "Builds"), element("table", {}, rows)});
 }
 
-bool failed(const BuildFigures* figures) {
-    return figures && !figures->result.succeeded();
-}
+bool failed(const BuildFigures* figures) { return figures && !figures->result.succeeded(); }
 
 // The verdict with a word and a symbol, so that it does not rest on colour.
 Html verdict_cell(const BuildFigures* figures, const std::string& cell) {
@@ -135,7 +130,8 @@ Html verdict_cell(const BuildFigures* figures, const std::string& cell) {
 // mark; it is spelled out beside it.
 Html kernel_cell(const std::string& cell) {
     const std::string mark = std::string(" ") + imprecise_mark;
-    if (cell.size() < mark.size() || cell.compare(cell.size() - mark.size(), mark.size(), mark) != 0)
+    if (cell.size() < mark.size() ||
+        cell.compare(cell.size() - mark.size(), mark.size(), mark) != 0)
         return element("td", {{"class", "number"}}, cell);
     return element("td", {{"class", "number warn"}},
                    {text(cell.substr(0, cell.size() - mark.size()) + " "),
@@ -174,9 +170,9 @@ Html results_section(const ComparisonTable& table) {
         if (!figures) continue;
         const CaseResult& result = figures->result;
         for (const auto& [stream, output] : failure_outputs(result)) {
-            outputs.push_back(element("p", fmt::format("{} {} n={}, {}:", result.build,
-                                                       program_name(result.program), result.n,
-                                                       stream)));
+            outputs.push_back(
+                element("p", fmt::format("{} {} n={}, {}:", result.build,
+                                         program_name(result.program), result.n, stream)));
             outputs.push_back(element("pre", {{"class", "output"}}, output));
         }
     }
@@ -197,11 +193,12 @@ Html machines_section(const Comparison& comparison) {
         std::vector<Html> cells;
         for (std::size_t c = 0; c < row.size(); ++c) {
             const bool bad = row[c] == "FAILED" || row[c] == "wrong";
-            cells.push_back(c == 0 ? element("td", row[c])
-                            : bad  ? element("td", {{"class", "bad"}},
-                                             {element("span", {{"class", "mark"}, {"aria-hidden", "true"}}, "✘"),
-                                              text(" " + row[c])})
-                                   : element("td", {{"class", "number"}}, row[c]));
+            cells.push_back(
+                c == 0 ? element("td", row[c])
+                : bad  ? element("td", {{"class", "bad"}},
+                                 {element("span", {{"class", "mark"}, {"aria-hidden", "true"}}, "✘"),
+                                  text(" " + row[c])})
+                       : element("td", {{"class", "number"}}, row[c]));
         }
         rows.push_back(element("tr", {}, cells));
     }
@@ -221,24 +218,25 @@ Html program_section(Program program, const ComparisonTable& table, const SvgCha
     for (const std::string& kind : {std::string("throughput-"), std::string("relative-")}) {
         const auto chart = charts.svg.find(kind + name);
         if (chart != charts.svg.end())
-            parts.push_back(element("figure", {{"class", kind + "chart"}}, {trusted_svg(chart->second)}));
+            parts.push_back(
+                element("figure", {{"class", kind + "chart"}}, {trusted_svg(chart->second)}));
     }
     if (charts.problem) parts.push_back(element("p", {{"class", "warn"}}, *charts.problem));
     if (several) {
         const auto vs = std::find_if(table.header.begin(), table.header.end(),
                                      [](const std::string& c) { return c.rfind("vs ", 0) == 0; });
         const std::size_t column = static_cast<std::size_t>(vs - table.header.begin());
-        std::vector<Html> rows{element("tr", {}, {element("th", "n"), element("th", "build"),
-                                                   element("th", *vs)})};
+        std::vector<Html> rows{
+            element("tr", {}, {element("th", "n"), element("th", "build"), element("th", *vs)})};
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
             const BuildFigures* figures = table.row_figures[r];
             if (!figures || figures->result.program != program ||
                 figures->relation == Relation::baseline)
                 continue;
-            rows.push_back(element("tr", {},
-                                   {element("td", {{"class", "number"}}, std::to_string(figures->result.n)),
-                                    element("td", figures->result.build),
-                                    element("td", table.rows[r][column])}));
+            rows.push_back(element(
+                "tr", {},
+                {element("td", {{"class", "number"}}, std::to_string(figures->result.n)),
+                 element("td", figures->result.build), element("td", table.rows[r][column])}));
         }
         parts.push_back(element("table", {{"class", "relative"}}, rows));
     }
@@ -249,7 +247,8 @@ Html notes_section(const ResultSet& results) {
     std::vector<Html> items;
     for (const std::string& note : results.notes) items.push_back(element("li", note));
     if (items.empty()) items.push_back(element("li", "No notes."));
-    return element("section", {{"id", "notes"}}, {element("h2", "Notes"), element("ul", {}, items)});
+    return element("section", {{"id", "notes"}},
+                   {element("h2", "Notes"), element("ul", {}, items)});
 }
 
 }  // namespace
@@ -273,7 +272,8 @@ std::string results_html(const ReportInput& input) {
                                                  : "matrix-bench results (incomplete)"),
          element("style", {}, {Html{std::string(html_page_style)}})});
     return "<!DOCTYPE html>\n" +
-           element("html", {{"lang", "en"}}, {element("head", {}, {head}), element("body", {}, body)})
+           element("html", {{"lang", "en"}},
+                   {element("head", {}, {head}), element("body", {}, body)})
                .markup +
            "\n";
 }
