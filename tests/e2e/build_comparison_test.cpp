@@ -65,9 +65,9 @@ TEST_F(BuildRuns, TwoBuildsShareInputsAndRotateTheirOrder) {
                             "one=" + first.string(), "-b", second.string(), "-o", "out"});
     ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
 
-    // Per case: both warm-ups, then rounds starting at build 0, 1, 0.
-    const std::vector<std::string> per_case{"first",  "second", "first", "second",
-                                            "second", "first",  "first", "second"};
+    // Per case: two warm-up runs of each build, then rounds starting at build 0, 1, 0.
+    const std::vector<std::string> per_case{"first",  "first",  "second", "second", "first",
+                                            "second", "second", "first",  "first",  "second"};
     std::vector<std::string> expected = per_case;
     expected.insert(expected.end(), per_case.begin(), per_case.end());
     EXPECT_EQ(order(), expected);

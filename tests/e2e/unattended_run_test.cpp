@@ -225,7 +225,7 @@ TEST_F(UnattendedRun, ChildLeftBehindByAProgramIsKilledWithItsGroup) {
         {"-p", "dense-addition", "-n", "4", "-r", "2", "-b", build.string(), "-o", "out"});
     ASSERT_NE(run.exit_status, 2) << run.err;
     const std::vector<std::string> pids = lines_of(children);
-    ASSERT_EQ(pids.size(), 3u);  // the warm-up and two measured runs
+    ASSERT_EQ(pids.size(), 4u);  // two warm-up runs and two measured runs
     for (const std::string& pid : pids)
         EXPECT_TRUE(wait_until([&] { return process_ended(std::stoi(pid)); })) << pid;
 }
@@ -284,7 +284,7 @@ TEST_F(UnattendedRun, PinnedRunsSeeOnlyTheirCpu) {
                                       std::to_string(cpu), "-b", build.string(), "-o", "out"});
     ASSERT_NE(run.exit_status, 2) << run.err;
     const std::vector<std::string> seen = lines_of(affinity);
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 4u);  // two warm-up runs and two measured runs
     for (const std::string& cpus : seen) EXPECT_EQ(cpus, std::to_string(cpu));
 }
 

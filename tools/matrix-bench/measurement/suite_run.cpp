@@ -78,6 +78,8 @@ struct BuildCase {
     double measured_seconds = 0;  // wall time of the measured runs so far
 };
 
+bool still_running(const BuildCase& entry) { return entry.result.failure.empty(); }
+
 void run_once(BuildCase& entry, Program program, const SuiteSettings& settings, bool measured) {
     ChildOptions options;
     options.working_directory = entry.directory;
@@ -100,7 +102,19 @@ void run_once(BuildCase& entry, Program program, const SuiteSettings& settings, 
     entry.measured_seconds += run.wall_ms / 1000;
 }
 
-bool still_running(const BuildCase& entry) { return entry.result.failure.empty(); }
+// The warm-up. Measured per program and size (two series of 15 pinned runs
+// straight after the inputs were written, on a busy machine): the first
+// run was up to 1.8 times slower than the later ones in one series
+// (gauss-jordan n = 512, 27 against 15 ms), the first two 6 to 8 times
+// slower in the other (gauss-jordan n = 256, 13.9 and 9.8 against 1.7 to
+// 3.5 ms), the third on a par in both. Hence two warm-up runs for every
+// build and case.
+constexpr int warm_up_runs = 2;
+
+void warm_up(BuildCase& entry, Program program, const SuiteSettings& settings) {
+    for (int run = 0; run < warm_up_runs && still_running(entry) && !interrupted(); ++run)
+        run_once(entry, program, settings, false);
+}
 
 bool more_runs_due(BuildCase& entry, const SuiteSettings& settings) {
     if (!still_running(entry) || entry.result.stopped_by != StopReason::none) return false;
@@ -168,7 +182,7 @@ std::optional<std::vector<CaseResult>> run_case(
 
     for (BuildCase& entry : entries) {
         progress(entry.build->name + " warm-up");
-        run_once(entry, program, settings, false);
+        warm_up(entry, program, settings);
         if (interrupted()) return std::nullopt;
     }
     // Rounds go on while some build still has runs due: each stops by its
