@@ -326,13 +326,16 @@ TEST_F(UnattendedRun, CpuIsChosenByDefaultAndNoneLeavesRunsUnpinned) {
               std::string::npos)
         << chosen.err;
     EXPECT_TRUE(results()["system"]["busy_during_run"]["per_cpu"].contains(std::to_string(pinned)));
-    // Each case's warm-up and two runs ran on one CPU: the first case on the
-    // first choice, the second on the CPU in use at the end (the first
-    // again, unless the probe drifted and the CPU was chosen again).
+    // Each case's warm-up and measured runs ran on one CPU: the first case
+    // on the first choice, the second on the CPU in use at the end (the
+    // first again, unless the probe drifted and the CPU was chosen again).
     const std::vector<std::string> seen = lines_of(affinity);
-    ASSERT_EQ(seen.size(), 6u);
-    for (std::size_t run = 0; run < 6; ++run)
-        EXPECT_EQ(seen[run], std::to_string(run < 3 ? cpu["choices"][0]["cpu"].get<int>() : pinned))
+    ASSERT_GE(seen.size(), 6u);
+    ASSERT_EQ(seen.size() % 2, 0u);
+    const std::size_t per_case = seen.size() / 2;
+    for (std::size_t run = 0; run < seen.size(); ++run)
+        EXPECT_EQ(seen[run],
+                  std::to_string(run < per_case ? cpu["choices"][0]["cpu"].get<int>() : pinned))
             << run;
 
     fs::remove(affinity);
