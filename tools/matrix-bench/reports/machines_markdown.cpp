@@ -12,23 +12,14 @@ namespace matrix_bench {
 
 namespace {
 
-// The half-width of the median's confidence interval, as a percentage of the
-// median: how far the median may lie from the one a longer run would give.
-std::string precision_text(const BuildFigures& figures) {
-    if (!figures.kernel_interval) return "";
-    // The interval comes with the median.
-    const double median = checked(figures.kernel_median);
-    if (median <= 0) return "";
-    const MedianInterval& interval = *figures.kernel_interval;
-    return fmt::format(" ±{:.1f} %", 100 * (interval.upper - interval.lower) / 2 / median);
-}
-
 std::string cell_text(const BuildFigures& figures) {
     const CaseResult& result = figures.result;
     if (!result.failure.empty()) return "FAILED";
     if (result.verdict.outcome == Verdict::Outcome::wrong) return "wrong";
     if (!figures.kernel_median) return "-";
-    std::string text = fmt::format("{:.4g}{}", *figures.kernel_median, precision_text(figures));
+    std::string text = fmt::format("{:.4g}", *figures.kernel_median);
+    if (figures.half_width) text += " ±" + half_width_text(figures) + " %";
+    if (!figures.precision_reached) text += std::string(" ") + imprecise_mark;
     if (figures.relation != Relation::baseline) text += " (" + relation_text(figures) + ")";
     return text;
 }
@@ -44,7 +35,8 @@ MachinesTable machines_table(const Comparison& comparison) {
 
     TableRows& rows = table.rows;
     std::vector<std::string> problems;
-    bool short_interval = false;
+    bool imprecise = false;
+    bool without_precision = false;
     for (const CaseComparison& one_case : comparison.cases) {
         std::vector<std::string> row{std::string(program_name(one_case.program)),
                                      std::to_string(one_case.n)};
@@ -61,8 +53,10 @@ MachinesTable machines_table(const Comparison& comparison) {
                 problems.push_back(fmt::format("{}, {} n={}: {}", machine,
                                                program_name(one_case.program), one_case.n,
                                                verdict_text(figures->result)));
-            if (figures->kernel_interval && figures->result.succeeded())
-                short_interval |= !figures->kernel_interval->reaches_level;
+            if (figures->kernel_median && figures->result.succeeded()) {
+                imprecise |= !figures->precision_reached;
+                without_precision |= !figures->half_width;
+            }
         }
         rows.push_back(std::move(row));
     }
@@ -72,30 +66,31 @@ MachinesTable machines_table(const Comparison& comparison) {
             const auto mean =
                 std::find_if(comparison.means.begin(), comparison.means.end(),
                              [&](const GeometricMean& g) { return g.build == machines[m]; });
-            row.push_back(mean == comparison.means.end()
-                              ? "-"
-                              : fmt::format("{:.3f}× ({} case{})", mean->ratio, mean->cases,
-                                            mean->cases == 1 ? "" : "s"));
+            row.push_back(mean == comparison.means.end() ? "-" : mean_text(*mean));
         }
         rows.push_back(std::move(row));
     }
 
     std::string& text = table.notes;
     text =
-        "Each cell: the median kernel ms of that machine, ± the half-width of its 95 % "
-        "confidence interval as a percentage of the median";
+        "Each cell: the median kernel ms of that machine, ± the precision reached (the larger "
+        "side of the median's 95 % confidence interval, in % of the median)";
     if (machines.size() > 1)
         text += fmt::format(
             "; in parentheses the median of {0} / the median of the machine (above 1 is "
             "faster) where a two-sided Mann-Whitney U test gives p < 0.05, ~ where it does "
-            "not, n/a where the numbers of runs can never reach it.\ngeometric mean: of each "
-            "machine's ratios over the cases where both it and {0} have times",
+            "not, n/a where the numbers of runs can never reach it, - where either has no "
+            "verified times.\ngeometric mean: of each "
+            "machine's ratios over the cases where both it and {0} succeeded and were "
+            "verified, with its 95 % interval; ~ where that interval includes 1",
             machines.front());
     text += ".\n";
-    if (short_interval)
-        text +=
-            "With fewer than 6 runs no interval reaches 95 %: the half-width is that of the "
-            "whole range.\n";
+    if (imprecise)
+        text += fmt::format(
+            "{}: the precision asked for was not reached. Trust these medians less.\n",
+            imprecise_mark);
+    if (without_precision)
+        text += "No ±: fewer than 6 runs, no 95 % interval of the median.\n";
     for (const std::string& problem : problems) text += "- " + problem + "\n";
     return table;
 }

@@ -27,23 +27,6 @@ std::string interval_text(const BuildFigures& figures) {
     return text;
 }
 
-std::string half_width_text(const BuildFigures& figures) {
-    return figures.half_width ? fmt::format("{:.2f}", 100 * *figures.half_width) : "-";
-}
-
-std::string interval_range(const RatioEstimate& estimate) {
-    return fmt::format("{:.3f}–{:.3f}", estimate.low, estimate.high);
-}
-
-// A mean whose interval includes 1 claims no difference, like a case's `~`.
-std::string mean_text(const GeometricMean& mean) {
-    const std::string cases = plural(mean.cases, "case");
-    if (!mean.interval) return fmt::format("n/a ({:.3f}×, no interval, {})", mean.ratio, cases);
-    if (!mean.significant())
-        return fmt::format("~ ({}, {})", interval_range(*mean.interval), cases);
-    return fmt::format("{:.3f}× ({}, {})", mean.ratio, interval_range(*mean.interval), cases);
-}
-
 std::string load_text(const SystemState& state) {
     if (!state.load) return "unknown";
     return fmt::format("{:.2f} {:.2f} {:.2f}", state.load->one_minute, state.load->five_minutes,
@@ -64,6 +47,23 @@ std::size_t case_count(const std::vector<CaseResult>& results) {
 }
 
 }  // namespace
+
+std::string half_width_text(const BuildFigures& figures) {
+    return figures.half_width ? fmt::format("{:.2f}", 100 * *figures.half_width) : "-";
+}
+
+std::string interval_range(const RatioEstimate& estimate) {
+    return fmt::format("{:.3f}–{:.3f}", estimate.low, estimate.high);
+}
+
+// A mean whose interval includes 1 claims no difference, like a case's `~`.
+std::string mean_text(const GeometricMean& mean) {
+    const std::string cases = plural(mean.cases, "case");
+    if (!mean.interval) return fmt::format("n/a ({:.3f}×, no interval, {})", mean.ratio, cases);
+    if (!mean.significant())
+        return fmt::format("~ ({}, {})", interval_range(*mean.interval), cases);
+    return fmt::format("{:.3f}× ({}, {})", mean.ratio, interval_range(*mean.interval), cases);
+}
 
 std::string relation_text(const BuildFigures& figures) {
     switch (figures.relation) {

@@ -31,6 +31,13 @@ struct ComparisonTable {
 
 ComparisonTable comparison_table(const Comparison& comparison);
 
+// The precision reached, in % of the median ("3.41"), or "-" below 6 runs.
+std::string half_width_text(const BuildFigures& figures);
+
+// A geometric mean with its interval: "1.428× (1.335–1.528, 2 cases)", "~
+// (...)" where the interval includes 1, "n/a (...)" without one.
+std::string mean_text(const GeometricMean& mean);
+
 // The cell against the baseline: "baseline", "1.234×", "~", "n/a" or "-".
 std::string relation_text(const BuildFigures& figures);
 
