@@ -269,6 +269,45 @@ TEST_F(UnattendedRun, BudgetCutsTheRepetitionsButLeavesThree) {
         << run.out;
 }
 
+// Without -r a build runs until its median is known, after --min-runs; runs
+// that never settle stop at --max-time and are marked; -r N makes N runs.
+TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
+    const fs::path steady = make_build("steady", {{"dense-addition", "echo '{\"execution_time_ms\": 2}'"}});
+    // 10 and 20 ms in turn: the median's interval never comes near ±1 %.
+    const fs::path alternating = make_build(
+        "alternating",
+        {{"dense-addition",
+          "sleep 0.02\nn=$(cat count 2>/dev/null || echo 0)\necho $((n + 1)) > count\n"
+          "echo '{\"execution_time_ms\": '$((10 + 10 * (n % 2)))'}'"}});
+    struct Case {
+        std::vector<std::string> options;
+        fs::path build;
+        std::optional<std::size_t> runs;
+        const char* stopped_by;
+    };
+    const std::vector<Case> cases{
+        {{"--min-runs", "7"}, steady, 7, "precision"},
+        {{"-r", "12"}, steady, 12, "run count"},
+        {{"--max-time", "0.3"}, alternating, std::nullopt, "time limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopped_by);
+        std::vector<std::string> arguments{"-p", "dense-addition", "-n", "4", "-b",
+                                           c.build.string(), "-o", "out"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ProgramRun run = this->run(arguments);
+        ASSERT_NE(run.exit_status, 2) << run.err;
+        const json document = results();
+        const json& entry = document["results"][0];
+        EXPECT_EQ(entry["stopped_by"], c.stopped_by);
+        if (c.runs) EXPECT_EQ(entry["kernel_ms"].size(), *c.runs);
+        const bool reached = std::string(c.stopped_by) != "time limit";
+        EXPECT_EQ(entry["precision_reached"], reached);
+        EXPECT_EQ(run.out.find("stopped at the time limit") != std::string::npos, !reached)
+            << run.out;
+    }
+}
+
 TEST_F(UnattendedRun, PinnedRunsSeeOnlyTheirCpu) {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);

@@ -39,10 +39,11 @@ namespace fs = std::filesystem;
 constexpr int usage_error = 2;
 
 // Measured seconds per case and build when neither -r nor --max-time is
-// given: the nine default cases of one build then take under a minute in
-// all with the warm-ups, inputs and verification, and most reach ±1 % well
-// before it.
-constexpr double default_max_seconds = 5;
+// given. On a machine so busy that no default case reached ±1 %, a 5 s limit
+// gave whole default runs of 55.6 to 62 s: 45 s of measured runs and 10 to
+// 16 s for the warm-ups, inputs, verification and reports. 4 s keeps even
+// that case near a minute; on a quiet machine steady cases stop far sooner.
+constexpr double default_max_seconds = 4;
 
 // The directory of this executable, where the programs are built beside it;
 // set first thing in main.
