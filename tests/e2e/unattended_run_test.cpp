@@ -327,6 +327,71 @@ TEST_F(UnattendedRun, PinnedRunsSeeOnlyTheirCpu) {
     for (const std::string& cpus : seen) EXPECT_EQ(cpus, std::to_string(cpu));
 }
 
+// Without --cpu the run chooses one CPU among those it may use, pins every
+// run of every case to it, probes it after each case and records it all;
+// --cpu none pins nothing.
+TEST_F(UnattendedRun, CpuIsChosenByDefaultAndNoneLeavesRunsUnpinned) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::string all_allowed;  // as the kernel lists it, e.g. "0-7"
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("Cpus_allowed_list:", 0) == 0)
+                all_allowed = line.substr(line.find_first_not_of(" \t", 18));
+    }
+
+    const fs::path affinity = dir_ / "affinity.txt";
+    const std::string report =
+        standin("report_affinity.sh") + " && cat affinity.txt >> '" + affinity.string() + "'";
+    const fs::path build = make_build("b", {{"dense-addition", report}, {"dense-product", report}});
+    const std::vector<std::string> cases{"-p", "dense-product,dense-addition", "-n", "4", "-r",
+                                         "2", "-b", build.string(), "-o", "out"};
+
+    const ProgramRun chosen = this->run(cases);
+    ASSERT_NE(chosen.exit_status, 2) << chosen.err;
+    const json cpu = results()["cpu"];
+    EXPECT_EQ(cpu["mode"], "auto");
+    ASSERT_TRUE(cpu["pinned"].get<bool>()) << cpu;
+    const int pinned = cpu["cpu"].get<int>();
+    EXPECT_TRUE(CPU_ISSET(pinned, &allowed));
+    ASSERT_GE(cpu["choices"].size(), 1u);
+    EXPECT_EQ(cpu["choices"][0]["candidates"].size(), static_cast<std::size_t>(CPU_COUNT(&allowed)));
+    EXPECT_EQ(cpu["probes"].size(), 2u);  // one after each case
+    EXPECT_NE(chosen.err.find("CPU " + std::to_string(cpu["choices"][0]["cpu"].get<int>()) +
+                              " chosen"),
+              std::string::npos)
+        << chosen.err;
+    EXPECT_TRUE(results()["system"]["busy_during_run"]["per_cpu"].contains(std::to_string(pinned)));
+    // Each case's warm-up and measured runs ran on one CPU: the first case
+    // on the first choice, the second on the CPU in use at the end (the
+    // first again, unless the probe drifted and the CPU was chosen again).
+    const std::vector<std::string> seen = lines_of(affinity);
+    ASSERT_GE(seen.size(), 6u);
+    ASSERT_EQ(seen.size() % 2, 0u);
+    const std::size_t per_case = seen.size() / 2;
+    for (std::size_t run = 0; run < seen.size(); ++run)
+        EXPECT_EQ(seen[run],
+                  std::to_string(run < per_case ? cpu["choices"][0]["cpu"].get<int>() : pinned))
+            << run;
+
+    fs::remove(affinity);
+    std::vector<std::string> unpinned = cases;
+    unpinned.insert(unpinned.end(), {"--cpu", "none"});
+    const ProgramRun free_run = this->run(unpinned);
+    ASSERT_NE(free_run.exit_status, 2) << free_run.err;
+    EXPECT_EQ(results()["cpu"]["mode"], "none");
+    EXPECT_FALSE(results()["cpu"]["pinned"].get<bool>());
+    EXPECT_TRUE(results()["cpu"]["probes"].empty());
+    for (const std::string& cpus : lines_of(affinity)) EXPECT_EQ(cpus, all_allowed);
+
+    std::vector<std::string> wrong = cases;
+    wrong.insert(wrong.end(), {"--cpu", "fastest"});
+    EXPECT_EQ(this->run(wrong).exit_status, 2);
+}
+
 // A signal while the second case runs: the running program's group is
 // killed, no scratch directory is left, the first case is written and
 // marked incomplete, and the exit status is 128 + the signal.

@@ -12,6 +12,9 @@
 #include "builds.hpp"
 #include "child_process.hpp"
 #include "comparison.hpp"
+#include "cpu_busy.hpp"
+#include "cpu_choice.hpp"
+#include "cpu_watch.hpp"
 #include "input_generation.hpp"
 #include "interrupts.hpp"
 #include "output_files.hpp"
@@ -89,8 +92,9 @@ struct RunOptions {
     double timeout_seconds = 600;
     std::optional<double> max_seconds;
     fs::path scratch_parent;  // empty: $TMPDIR or /tmp
-    std::optional<int> cpu;
+    std::string cpu = "auto";  // auto, none or a CPU number
 };
+
 
 // Whether `directory` holds the programs built beside this tool.
 bool is_own_build(const fs::path& directory) {
@@ -132,7 +136,8 @@ int run(const RunOptions& options) {
     settings.timeout_seconds = options.timeout_seconds;
     settings.scratch_parent =
         options.scratch_parent.empty() ? default_scratch_parent() : options.scratch_parent;
-    settings.cpu = options.cpu;
+    const CpuRequest cpu_request = *parse_cpu_request(options.cpu);
+    if (cpu_request.mode == CpuRequest::Mode::fixed) settings.cpu = cpu_request.cpu;
 
     // Everything that would stop the run is checked before the first case.
     std::vector<std::string> problems = build_problems(settings.builds, settings.programs);
@@ -156,7 +161,14 @@ int run(const RunOptions& options) {
     results.complete = false;
     results.planned_cases = settings.programs.size() * settings.sizes.size();
     results.system_before = read_system_state();
+    std::vector<std::string> cpu_lines;
+    // The probe may drift between cases by the precision asked of the medians.
+    results.cpu = start_cpu_watch(cpu_request, settings.stop.precision, cpu_lines);
+    results.system_before->busy_shares = results.cpu->busy_at_start;
+    print_notes(cpu_lines);
+    print_notes(warnings(busy_warnings(*results.cpu)));
     print_notes(warnings(noise_warnings(*results.system_before)));
+    const auto cpu_times_at_start = read_cpu_times();
     for (const Build& build : settings.builds)
         results.builds.push_back(
             describe_build(build, settings.programs, is_own_build(build.directory)));
@@ -167,9 +179,24 @@ int run(const RunOptions& options) {
     callbacks.progress = [terminal](const std::string& step) {
         std::cerr << (terminal ? "\r\033[K" : "") << step << (terminal ? "" : "\n") << std::flush;
     };
+    callbacks.cpu_for_case = [&](Program program, std::int32_t n) {
+        std::vector<std::string> lines;
+        const auto cpu =
+            cpu_for_case(*results.cpu, fmt::format("{} n={}", program_name(program), n), lines);
+        if (terminal && !lines.empty()) std::cerr << "\r\033[K";
+        print_notes(lines);
+        return cpu;
+    };
     // Every finished case goes to disk at once, so that a crash loses none.
     callbacks.case_finished = [&](const std::vector<CaseResult>& case_results) {
         results.results.insert(results.results.end(), case_results.begin(), case_results.end());
+        const CaseResult& first = case_results.front();
+        if (const auto note = probe_after_case(
+                *results.cpu, fmt::format("{} n={}", program_name(first.program), first.n))) {
+            results.notes.push_back(*note);
+            if (terminal) std::cerr << "\r\033[K";
+            print_notes({*note});
+        }
         try {
             write_results_files(results, options.output_directory);
         } catch (const std::exception& error) {
@@ -186,6 +213,8 @@ int run(const RunOptions& options) {
     results.complete = !interrupted();
     results.interrupted_by = received_signal();
     results.system_after = read_system_state();
+    if (const auto cpu_times_at_end = read_cpu_times(); cpu_times_at_start && cpu_times_at_end)
+        results.busy_during_run = busy_shares_between(*cpu_times_at_start, *cpu_times_at_end);
     std::vector<std::string> names;
     for (const Build& build : settings.builds) names.push_back(build.name);
     std::cout << comparison_markdown(compare_builds(names, results.results));
@@ -355,8 +384,18 @@ int main(int argc, char** argv) {
     run_command->add_option("--scratch", run_options.scratch_parent,
                             "Where inputs are generated and programs run (default: $TMPDIR, "
                             "else /tmp)");
-    run_command->add_option("--cpu", run_options.cpu, "Pin every program run to this CPU")
-        ->check(CLI::NonNegativeNumber);
+    run_command
+        ->add_option("--cpu", run_options.cpu,
+                     "auto: pin every program run to the fastest quiet CPU, measured before "
+                     "the first case and watched between cases; N: pin to CPU N; none: do "
+                     "not pin")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return parse_cpu_request(text) ? std::string()
+                                               : "expected auto, none or a CPU number";
+            },
+            "auto|none|N"))
+        ->capture_default_str();
 
     CompareOptions compare_options;
     CLI::App* compare_command = app.add_subcommand(

@@ -99,24 +99,24 @@ TEST(SystemState, CpuModelIsTheNameWithFamilyModelAndStepping) {
     EXPECT_NE(host_name(), "");
 }
 
-TEST(SystemState, WarningsForHighLoadAndGovernor) {
+TEST(SystemState, WarningForTheGovernorButNotForTheLoadAverage) {
     SystemState quiet;
     quiet.online_cpu_count = 8;
-    quiet.load = LoadAverages{4.0, 1, 1};
     quiet.governor = "performance";
     EXPECT_TRUE(noise_warnings(quiet).empty());
 
-    SystemState busy = quiet;
-    busy.load->one_minute = 4.01;
-    ASSERT_EQ(noise_warnings(busy).size(), 1u);
-    EXPECT_NE(noise_warnings(busy)[0].find("4.01 on 8 online CPUs"), std::string::npos);
+    // A load average trails the machine by a minute: how busy the CPUs are
+    // comes from a sample taken before the run instead.
+    SystemState after_a_build = quiet;
+    after_a_build.load = LoadAverages{5.8, 2, 1};
+    EXPECT_TRUE(noise_warnings(after_a_build).empty());
 
     SystemState slow = quiet;
     slow.governor = "powersave";
     ASSERT_EQ(noise_warnings(slow).size(), 1u);
     EXPECT_NE(noise_warnings(slow)[0].find("powersave"), std::string::npos);
 
-    SystemState unknown;  // no load, no CPU count, no governor: nothing to say
+    SystemState unknown;  // no governor: nothing to say
     EXPECT_TRUE(noise_warnings(unknown).empty());
 }
 

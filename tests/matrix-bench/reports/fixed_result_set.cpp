@@ -44,6 +44,36 @@ SystemState system_state(double load) {
     return state;
 }
 
+// CPU 1 chosen over a busy CPU 0, then a probe that drifted after one case.
+CpuRecord cpu_record() {
+    CpuRecord record;
+    record.cpu = 1;
+    record.busy_at_start = {{0, 0.5}, {1, 0.0}};
+    CpuChoice choice;
+    choice.cpu = 1;
+    choice.seconds = 0.5;
+    CpuCandidate busy;
+    busy.cpu = 0;
+    busy.busy_share = 0.5;
+    busy.core_busy_share = 0.5;
+    busy.busy = true;
+    CpuCandidate quiet;
+    quiet.cpu = 1;
+    quiet.probe_ms = {4.0, 4.0, 4.0};
+    choice.candidates = {busy, quiet};
+    record.choices = {choice};
+    CpuProbe probe;
+    probe.after_case = "dense-product n=64";
+    probe.cpu = 1;
+    probe.probe_ms = {5.0, 5.0, 5.0};
+    probe.median_ms = 5.0;
+    probe.reference_ms = 4.0;
+    probe.drift = 0.25;
+    probe.drifted = true;
+    record.probes = {probe};
+    return record;
+}
+
 }  // namespace
 
 ResultSet fixed_result_set() {
@@ -61,6 +91,9 @@ ResultSet fixed_result_set() {
     set.planned_cases = 4;
     set.system_before = system_state(0.5);
     set.system_after = system_state(1.0);
+    set.system_before->busy_shares = {{0, 0.5}, {1, 0.0}};
+    set.busy_during_run = {{0, 0.25}, {1, 1.0}};
+    set.cpu = cpu_record();
 
     const Program product = Program::dense_product;
     const Program addition = Program::dense_addition;

@@ -250,7 +250,9 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
                 fmt::format("[{}/{}] {} n={}: ", ++done, total, program_name(program), n);
             std::optional<std::vector<CaseResult>> case_results;
             try {
-                case_results = run_case(settings, program, n, [&](const std::string& step) {
+                SuiteSettings case_settings = settings;
+                if (callbacks.cpu_for_case) case_settings.cpu = callbacks.cpu_for_case(program, n);
+                case_results = run_case(case_settings, program, n, [&](const std::string& step) {
                     callbacks.progress(label + step);
                 });
             } catch (const std::exception& error) {

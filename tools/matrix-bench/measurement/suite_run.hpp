@@ -70,6 +70,9 @@ struct SuiteCallbacks {
     // Every build's result for a case, in build order, as soon as it is verified.
     std::function<void(const std::vector<CaseResult>&)> case_finished =
         [](const std::vector<CaseResult>&) {};
+    // Asked before each case for the CPU to pin its runs to (nothing: not
+    // pinned); when unset, every case uses the settings' cpu.
+    std::function<std::optional<int>(Program, std::int32_t)> cpu_for_case;
 };
 
 // Runs every case and returns all results, case by case, builds in order.

@@ -180,11 +180,6 @@ SystemState read_system_state() {
 
 std::vector<std::string> noise_warnings(const SystemState& state) {
     std::vector<std::string> warnings;
-    if (state.load && state.online_cpu_count > 0 &&
-        state.load->one_minute > state.online_cpu_count / 2.0)
-        warnings.push_back(fmt::format(
-            "the load average is {:.2f} on {} online CPUs: other work will disturb the timings",
-            state.load->one_minute, state.online_cpu_count));
     if (state.governor != "unknown" && state.governor != "performance")
         warnings.push_back("the CPU frequency governor is " + state.governor +
                            ", not performance: clock speeds may vary between runs");

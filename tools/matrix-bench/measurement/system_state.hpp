@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cpu_busy.hpp"
+
 namespace matrix_bench {
 
 struct LoadAverages {
@@ -25,6 +27,8 @@ struct SystemState {
     std::string hypervisor = "unknown";   // "yes", "no" or "unknown"
     std::string online_cpus = "unknown";  // the kernel's list, e.g. "0-7"
     unsigned online_cpu_count = 0;        // 0 when unknown
+    // Each CPU's busy share in a short sample; empty when not sampled.
+    BusyShares busy_shares;
 };
 
 // Reads the state now; call it before and after a run.
@@ -34,9 +38,9 @@ SystemState read_system_state();
 // `root` (normally "/"); the load average stays empty.
 SystemState read_system_files(const std::filesystem::path& root);
 
-// Warnings for the terminal before a run: the 1-minute load average is above
-// half the online CPUs (a busy machine shares its cores with the runs), or
-// the governor is known and is not "performance".
+// Warnings for the terminal before a run: the governor is known and is not
+// "performance". How busy the CPUs are comes from a sample taken now (see
+// cpu_watch.hpp), not from the load average, which trails by a minute.
 std::vector<std::string> noise_warnings(const SystemState& state);
 
 // Counts the CPUs in a kernel CPU list such as "0-3,6,8-9"; 0 when the text

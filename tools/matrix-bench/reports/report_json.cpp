@@ -79,6 +79,64 @@ nlohmann::json build_json(const BuildProvenance& build) {
             {"sha256", executables}};
 }
 
+// CPU numbers as object keys: {"0": 0.02, "1": 0.97}.
+nlohmann::json busy_shares_json(const BusyShares& shares) {
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [cpu, share] : shares) object[std::to_string(cpu)] = share;
+    return object;
+}
+
+nlohmann::json candidate_json(const CpuCandidate& candidate) {
+    nlohmann::json entry = {{"cpu", candidate.cpu},
+                            {"busy_share", candidate.busy_share},
+                            {"core_busy_share", candidate.core_busy_share},
+                            {"busy", candidate.busy},
+                            {"probe_ms", candidate.probe_ms}};
+    if (const auto summary = summarize_probe(candidate.probe_ms)) {
+        entry["probe_median_ms"] = summary->median_ms;
+        entry["probe_spread"] = summary->spread;
+        entry["steady"] = summary->steady;
+    }
+    return entry;
+}
+
+nlohmann::json optional_cpu_json(const std::optional<int>& cpu) {
+    return cpu ? nlohmann::json(*cpu) : nlohmann::json(nullptr);
+}
+
+nlohmann::json cpu_json(const CpuRecord& record) {
+    nlohmann::json choices = nlohmann::json::array();
+    for (const CpuChoice& choice : record.choices) {
+        nlohmann::json candidates = nlohmann::json::array();
+        for (const CpuCandidate& candidate : choice.candidates)
+            candidates.push_back(candidate_json(candidate));
+        choices.push_back({{"cpu", optional_cpu_json(choice.cpu)},
+                           {"before_case", choice.before_case},
+                           {"every_cpu_busy", choice.every_cpu_busy},
+                           {"seconds", choice.seconds},
+                           {"candidates", candidates}});
+    }
+    nlohmann::json probes = nlohmann::json::array();
+    for (const CpuProbe& probe : record.probes)
+        probes.push_back({{"after_case", probe.after_case},
+                          {"cpu", probe.cpu},
+                          {"probe_ms", probe.probe_ms},
+                          {"median_ms", probe.median_ms},
+                          {"reference_ms", probe.reference_ms},
+                          {"drift", probe.drift},
+                          {"drifted", probe.drifted}});
+    return {{"mode", cpu_mode_name(record.request.mode)},
+            {"cpu", optional_cpu_json(record.cpu)},
+            {"pinned", record.cpu.has_value()},
+            {"unpinned_reason", record.unpinned_reason},
+            {"every_cpu_busy", every_cpu_busy(record)},
+            {"busy_share_limit", busy_share_limit},
+            {"steady_spread_limit", steady_spread_limit},
+            {"drift_limit", record.drift_limit},
+            {"choices", choices},
+            {"probes", probes}};
+}
+
 nlohmann::json system_state_json(const SystemState& state) {
     nlohmann::json load = nullptr;
     if (state.load)
@@ -89,7 +147,8 @@ nlohmann::json system_state_json(const SystemState& state) {
             {"governor", state.governor},
             {"boost", state.boost},
             {"hypervisor", state.hypervisor},
-            {"online_cpus", state.online_cpus}};
+            {"online_cpus", state.online_cpus},
+            {"busy_shares", busy_shares_json(state.busy_shares)}};
 }
 
 }  // namespace
@@ -134,7 +193,13 @@ nlohmann::json results_document(const ReportInput& input) {
         document["system"] = {
             {"before", system_state_json(*results.system_before)},
             {"after", results.system_after ? system_state_json(*results.system_after)
-                                           : nlohmann::json(nullptr)}};
+                                           : nlohmann::json(nullptr)},
+            {"busy_during_run",
+             {{"per_cpu", busy_shares_json(results.busy_during_run)},
+              {"mean", mean_busy_share(results.busy_during_run)
+                           ? nlohmann::json(*mean_busy_share(results.busy_during_run))
+                           : nlohmann::json(nullptr)}}}};
+    if (results.cpu) document["cpu"] = cpu_json(*results.cpu);
 
     nlohmann::json entries = nlohmann::json::array();
     for (const CaseComparison& one_case : comparison.cases)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu_watch.hpp"
 #include "provenance.hpp"
 #include "run_context.hpp"
 #include "suite_run.hpp"
@@ -36,6 +37,9 @@ struct ResultSet {
     std::size_t planned_cases = 0;             // programs × sizes of a run; 0 for a comparison
     std::optional<SystemState> system_before;  // of a run, before its first case
     std::optional<SystemState> system_after;   // once it has ended
+    // Each CPU's busy share from the first case to the end of the run.
+    BusyShares busy_during_run;
+    std::optional<CpuRecord> cpu;  // of a run: the CPU choice and its probes
 };
 
 }  // namespace matrix_bench

@@ -1,0 +1,163 @@
+#include "cpu_watch.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "cpu_probe.hpp"
+
+namespace matrix_bench {
+
+namespace {
+
+// Samples, rates and probes the allowed CPUs; the choice has no CPU when
+// none could be pinned.
+CpuChoice choose_cpu(const std::vector<int>& allowed, BusyShares& shares) {
+    const auto start = std::chrono::steady_clock::now();
+    CpuChoice choice;
+    shares = sample_busy_shares(busy_sample_duration);
+    choice.candidates = rate_candidates(allowed, shares, read_thread_siblings("/", allowed));
+    choice.every_cpu_busy =
+        std::all_of(choice.candidates.begin(), choice.candidates.end(),
+                    [](const CpuCandidate& candidate) { return candidate.busy; });
+    const std::vector<int> probed = cpus_to_probe(choice.candidates);
+    for (CpuCandidate& candidate : choice.candidates) {
+        if (std::find(probed.begin(), probed.end(), candidate.cpu) == probed.end()) continue;
+        if (auto times = probe_cpu(candidate.cpu)) candidate.probe_ms = std::move(*times);
+    }
+    choice.cpu = fastest_steady(choice.candidates);
+    choice.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return choice;
+}
+
+double chosen_median(const CpuChoice& choice) {
+    for (const CpuCandidate& candidate : choice.candidates)
+        if (candidate.cpu == choice.cpu)
+            if (const auto summary = summarize_probe(candidate.probe_ms)) return summary->median_ms;
+    return 0;
+}
+
+// Makes a choice among the allowed CPUs and puts it in the record.
+void choose_into(CpuRecord& record, const std::string& before_case,
+                 std::vector<std::string>& lines) {
+    const auto allowed = allowed_cpus();
+    if (!allowed) {
+        record.cpu.reset();
+        record.unpinned_reason = "this system cannot pin a process to a CPU";
+        record.busy_at_start = sample_busy_shares(busy_sample_duration);
+        lines.push_back(record.unpinned_reason + ": the runs are not pinned");
+        return;
+    }
+    BusyShares shares;
+    CpuChoice choice = choose_cpu(*allowed, shares);
+    choice.before_case = before_case;
+    if (record.choices.empty()) record.busy_at_start = shares;
+    record.cpu = choice.cpu;
+    record.reference_ms.reset();
+    if (choice.cpu)
+        record.reference_ms = chosen_median(choice);
+    else
+        record.unpinned_reason = "no allowed CPU could be pinned";
+    lines.push_back((before_case.empty() ? "" : "before " + before_case + ": ") +
+                    describe_choice(choice));
+    record.choices.push_back(std::move(choice));
+    record.choose_again = false;
+}
+
+}  // namespace
+
+CpuRecord start_cpu_watch(CpuRequest request, double drift_limit,
+                          std::vector<std::string>& lines) {
+    CpuRecord record;
+    record.request = request;
+    record.drift_limit = drift_limit;
+    switch (request.mode) {
+        case CpuRequest::Mode::automatic:
+            choose_into(record, "", lines);
+            break;
+        case CpuRequest::Mode::fixed:
+            record.busy_at_start = sample_busy_shares(busy_sample_duration);
+            record.cpu = request.cpu;
+            if (const auto times = probe_cpu(request.cpu))
+                record.reference_ms = summarize_probe(*times)->median_ms;
+            break;
+        case CpuRequest::Mode::none:
+            record.busy_at_start = sample_busy_shares(busy_sample_duration);
+            break;
+    }
+    return record;
+}
+
+std::optional<std::string> probe_after_case(CpuRecord& record, const std::string& case_name) {
+    if (!record.cpu) return std::nullopt;
+    const auto times = probe_cpu(*record.cpu);
+    if (!times) return std::nullopt;
+    CpuProbe probe;
+    probe.after_case = case_name;
+    probe.cpu = *record.cpu;
+    probe.probe_ms = *times;
+    probe.median_ms = summarize_probe(*times)->median_ms;
+    if (!record.reference_ms) record.reference_ms = probe.median_ms;
+    probe.reference_ms = *record.reference_ms;
+    probe.drift = probe_drift(probe.reference_ms, probe.median_ms);
+    probe.drifted = drifted(probe.reference_ms, probe.median_ms, record.drift_limit);
+    record.probes.push_back(probe);
+    if (!probe.drifted) return std::nullopt;
+
+    // The next probes are compared with the new level; auto mode chooses again.
+    record.reference_ms = probe.median_ms;
+    const bool automatic = record.request.mode == CpuRequest::Mode::automatic;
+    record.choose_again = automatic;
+    return fmt::format(
+        "the probe on CPU {} drifted by {:+.1f} % ({:.2f} to {:.2f} ms), more than the {:g} % "
+        "asked for, by the end of {}: that case's figures may be affected{}",
+        probe.cpu, 100 * probe.drift, probe.reference_ms, probe.median_ms,
+        100 * record.drift_limit, case_name,
+        automatic ? "; the CPU is chosen again before the next case" : "");
+}
+
+std::optional<int> cpu_for_case(CpuRecord& record, const std::string& case_name,
+                                std::vector<std::string>& lines) {
+    if (record.choose_again) choose_into(record, case_name, lines);
+    return record.cpu;
+}
+
+bool every_cpu_busy(const CpuRecord& record) {
+    if (!record.choices.empty()) return record.choices.front().every_cpu_busy;
+    const BusyShares& shares = record.busy_at_start;
+    return !shares.empty() && std::all_of(shares.begin(), shares.end(), [](const auto& entry) {
+        return entry.second > busy_share_limit;
+    });
+}
+
+std::vector<std::string> busy_warnings(const CpuRecord& record) {
+    std::vector<std::string> warnings;
+    const BusyShares& shares = record.busy_at_start;
+    if (shares.empty()) return warnings;
+    if (every_cpu_busy(record)) {
+        warnings.push_back(fmt::format(
+            "every CPU this process may use was busy in a {} ms sample: other work will "
+            "disturb the timings",
+            busy_sample_duration.count()));
+    } else if (record.request.mode == CpuRequest::Mode::fixed) {
+        const auto found = shares.find(record.request.cpu);
+        if (found != shares.end() && found->second > busy_share_limit)
+            warnings.push_back(fmt::format(
+                "CPU {} was {:.0f} % busy in a {} ms sample: other work will disturb the "
+                "timings",
+                record.request.cpu, 100 * found->second, busy_sample_duration.count()));
+    } else if (record.request.mode == CpuRequest::Mode::none) {
+        const auto busy = std::count_if(shares.begin(), shares.end(), [](const auto& entry) {
+            return entry.second > busy_share_limit;
+        });
+        if (2 * static_cast<std::size_t>(busy) > shares.size())
+            warnings.push_back(fmt::format(
+                "{} of {} CPUs were busy in a {} ms sample: other work will disturb the "
+                "timings",
+                busy, shares.size(), busy_sample_duration.count()));
+    }
+    return warnings;
+}
+
+}  // namespace matrix_bench

@@ -1,0 +1,74 @@
+// The CPU a run's programs are pinned to, chosen and watched over the run.
+//
+// `--cpu auto` samples how busy each allowed CPU is, skips busy cores, runs
+// the probe (cpu_probe.hpp) on every remaining CPU and takes the fastest
+// steady one. After every case the probe runs again on the CPU in use: the
+// machine can change under a run (other tenants of a host), and when the
+// probe has drifted by more than the limit the run gets a note naming the
+// case, and auto mode chooses again before the next case. `--cpu N` is
+// probed the same way but never changed; `--cpu none` pins nothing.
+//
+// Where the system cannot pin (no affinity interface, a failing call) the
+// run goes on unpinned and the record says why.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cpu_busy.hpp"
+#include "cpu_choice.hpp"
+
+namespace matrix_bench {
+
+// How long the busy sample before each choice lasts.
+constexpr std::chrono::milliseconds busy_sample_duration{250};
+
+// One probe of the CPU in use, taken after a case.
+struct CpuProbe {
+    std::string after_case;
+    int cpu = 0;
+    std::vector<double> probe_ms;
+    double median_ms = 0;
+    double reference_ms = 0;  // the median it is compared with
+    double drift = 0;         // probe_drift(reference_ms, median_ms)
+    bool drifted = false;
+};
+
+struct CpuRecord {
+    CpuRequest request;
+    double drift_limit = 0.01;
+    std::optional<int> cpu;          // the CPU in use; nothing: unpinned
+    std::string unpinned_reason;     // why not, when pinning was asked for
+    BusyShares busy_at_start;        // the sample taken before the first case
+    std::vector<CpuChoice> choices;  // auto mode: the first and every later one
+    std::vector<CpuProbe> probes;
+    std::optional<double> reference_ms;  // what the next probe is compared with
+    bool choose_again = false;           // auto mode, after a drift
+};
+
+// Samples the busy shares and, by the request, chooses or checks the CPU;
+// returns the lines to print before the first case. A fixed CPU must have
+// been checked already (cpu_pinning_problem).
+CpuRecord start_cpu_watch(CpuRequest request, double drift_limit,
+                          std::vector<std::string>& lines);
+
+// Probes the CPU in use after `case_name`; returns a note when the probe has
+// drifted beyond the limit. Does nothing while unpinned.
+std::optional<std::string> probe_after_case(CpuRecord& record, const std::string& case_name);
+
+// The CPU for the case about to start, choosing again first when a drift
+// asks for it (the line saying so is added to `lines`).
+std::optional<int> cpu_for_case(CpuRecord& record, const std::string& case_name,
+                                std::vector<std::string>& lines);
+
+// Whether every CPU this process may use was busy before the first case
+// (their cores, in auto mode).
+bool every_cpu_busy(const CpuRecord& record);
+
+// Warnings for the terminal from the busy sample: every CPU busy, the CPU
+// asked for busy, or (unpinned) most CPUs busy.
+std::vector<std::string> busy_warnings(const CpuRecord& record);
+
+}  // namespace matrix_bench
