@@ -86,10 +86,16 @@ TEST(ReportHtml, TwoBuildsGiveBuildsTableChartsAndLinkTargets) {
                    result("other", 8, {0.5, 0.55, 0.6, 0.52, 0.58, 0.56}),
                    result("base", 16, {4, 4.1, 4.2, 4.05, 4.15, 4.12}), result("other", 16, {})};
     set.results.back().failure = "unexpected output";
+    set.cpu.emplace();
+    set.cpu->cpu = 3;
+    set.cpu->busy_at_start = {{0, 0.5}, {3, 0.1}};
+    set.busy_during_run = {{0, 0.2}, {3, 0.4}};
     const Comparison comparison = compare_builds({"base", "other"}, set.results);
     const std::string page = results_html({set, comparison});
 
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("<dd>CPU 3 (--cpu auto)</dd>"), std::string::npos);
+    EXPECT_NE(page.find("30 % before the first case, 30 % during the run"), std::string::npos);
     EXPECT_NE(page.find("<section id=\"program-dense-addition\""), std::string::npos);
     EXPECT_NE(page.find("href=\"#program-dense-addition\""), std::string::npos);
     EXPECT_NE(page.find("incomplete: 2 of 4 cases finished"), std::string::npos);

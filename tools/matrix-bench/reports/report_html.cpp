@@ -57,6 +57,35 @@ std::string what_was_run(const ResultSet& results, const Comparison& comparison)
                        sizes_text.empty() ? "-" : sizes_text);
 }
 
+// The CPU the programs ran on and how it came to be chosen.
+std::string cpu_text(const CpuRecord& record) {
+    if (!record.cpu)
+        return "not pinned" + (record.unpinned_reason.empty() ? std::string()
+                                                               : ": " + record.unpinned_reason);
+    std::string text = fmt::format("CPU {} (--cpu {})", *record.cpu,
+                                   record.request.mode == CpuRequest::Mode::fixed
+                                       ? std::to_string(record.request.cpu)
+                                       : cpu_mode_name(record.request.mode));
+    if (!record.choices.empty()) text += ": " + describe_choice(record.choices.back());
+    if (record.choices.size() > 1)
+        text += fmt::format(" (chosen {} times: the probe drifted)", record.choices.size());
+    return text;
+}
+
+// The machine's mean busy share before the first case and during the run.
+std::optional<std::string> busy_text(const ResultSet& results) {
+    std::vector<std::string> parts;
+    if (results.cpu)
+        if (const auto start = mean_busy_share(results.cpu->busy_at_start))
+            parts.push_back(fmt::format("{:.0f} % before the first case", 100 * *start));
+    if (const auto during = mean_busy_share(results.busy_during_run))
+        parts.push_back(fmt::format("{:.0f} % during the run", 100 * *during));
+    if (parts.empty()) return std::nullopt;
+    std::string text = "mean busy share of the CPUs: " + parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) text += ", " + parts[i];
+    return text;
+}
+
 Html header_section(const ResultSet& results, const Comparison& comparison) {
     const MachineDescription& machine = results.context.machine;
     std::vector<Html> facts{fact("What", text(what_was_run(results, comparison))),
@@ -66,6 +95,8 @@ Html header_section(const ResultSet& results, const Comparison& comparison) {
         facts.push_back(fact("System before", text(system_text(*results.system_before))));
     if (results.system_after)
         facts.push_back(fact("System after", text(system_text(*results.system_after))));
+    if (results.cpu) facts.push_back(fact("CPU", text(cpu_text(*results.cpu))));
+    if (const auto busy = busy_text(results)) facts.push_back(fact("How busy", text(*busy)));
     for (const ResultSource& source : results.sources)
         facts.push_back(fact("From " + source.file, text(machine_text(source.context.machine) +
                                                          ", measured " + source.context.date)));
