@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "case_results.hpp"
+
 #include <algorithm>
 #include <csignal>
 
@@ -20,20 +22,10 @@ using namespace matrix_bench;
 namespace {
 
 CaseResult result(const std::string& build, std::int32_t n, std::vector<double> kernel_ms) {
-    CaseResult r;
-    r.build = build;
-    r.program = Program::dense_product;
-    r.n = n;
-    r.wall_ms = kernel_ms;
-    r.kernel_ms = std::move(kernel_ms);
-    r.peak_resident_kib = 2048;
-    r.verdict.outcome = Verdict::Outcome::exact;
-    return r;
+    return test_support::exact_result(build, n, std::move(kernel_ms));
 }
 
-const BuildFigures& figures(const Comparison& comparison, std::size_t c, std::size_t b) {
-    return comparison.cases.at(c).builds.at(b);
-}
+using test_support::figures;
 
 // A wrong, unchecked or failed result on either side gives no ratio, no part
 // in the mean and no plotted point: a fast wrong answer is no speed-up.

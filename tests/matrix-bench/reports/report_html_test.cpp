@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_results.hpp"
+
 #include "comparison.hpp"
 #include "html_elements.hpp"
 #include "html_escape.hpp"
@@ -17,14 +19,7 @@ constexpr const char* hostile_escaped =
     "&lt;script&gt;alert(&quot;&amp;&#39;x&#39;&quot;)&lt;/script&gt;";
 
 CaseResult result(const std::string& build, std::int32_t n, std::vector<double> kernel_ms) {
-    CaseResult r;
-    r.build = build;
-    r.program = Program::dense_addition;
-    r.n = n;
-    r.wall_ms = kernel_ms;
-    r.kernel_ms = std::move(kernel_ms);
-    r.verdict.outcome = Verdict::Outcome::exact;
-    return r;
+    return test_support::exact_result(build, n, std::move(kernel_ms), Program::dense_addition);
 }
 
 std::size_t count(const std::string& text, const std::string& part) {

@@ -1,7 +1,8 @@
 #include "cpu_busy.hpp"
 
+#include "text_file.hpp"
+
 #include <algorithm>
-#include <fstream>
 #include <numeric>
 #include <sstream>
 #include <thread>
@@ -11,14 +12,6 @@ namespace matrix_bench {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> read_text(const fs::path& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool all_digits(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
@@ -94,7 +87,7 @@ std::optional<double> mean_busy_share(const BusyShares& shares) {
 }
 
 std::optional<std::vector<CpuTimes>> read_cpu_times() {
-    const auto text = read_text("/proc/stat");
+    const auto text = read_text_file("/proc/stat");
     if (!text) return std::nullopt;
     std::vector<CpuTimes> times = parse_proc_stat(*text);
     if (times.empty()) return std::nullopt;
@@ -113,7 +106,7 @@ std::map<int, std::vector<int>> read_thread_siblings(const fs::path& root,
                                                      const std::vector<int>& cpus) {
     std::map<int, std::vector<int>> siblings;
     for (const int cpu : cpus) {
-        const auto text = read_text(root / "sys/devices/system/cpu" /
+        const auto text = read_text_file(root / "sys/devices/system/cpu" /
                                     ("cpu" + std::to_string(cpu)) / "topology/thread_siblings_list");
         std::vector<int> list = text ? parse_cpu_list(*text) : std::vector<int>{};
         if (std::find(list.begin(), list.end(), cpu) == list.end()) list.push_back(cpu);

@@ -1,5 +1,7 @@
 #include "system_state.hpp"
 
+#include "text_file.hpp"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 
 namespace matrix_bench {
@@ -20,14 +21,6 @@ namespace matrix_bench {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> read_text(const fs::path& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -55,7 +48,7 @@ std::string governor_of(const fs::path& root) {
         if (name.size() < 4 || name.rfind("cpu", 0) != 0 ||
             !std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
-        if (const auto governor = read_text(entry.path() / "cpufreq/scaling_governor")) {
+        if (const auto governor = read_text_file(entry.path() / "cpufreq/scaling_governor")) {
             const std::string value = first_line(*governor);
             if (std::find(names.begin(), names.end(), value) == names.end()) names.push_back(value);
         }
@@ -66,12 +59,12 @@ std::string governor_of(const fs::path& root) {
 }
 
 std::string boost_of(const fs::path& root) {
-    if (const auto boost = read_text(root / "sys/devices/system/cpu/cpufreq/boost")) {
+    if (const auto boost = read_text_file(root / "sys/devices/system/cpu/cpufreq/boost")) {
         const std::string value = first_line(*boost);
         if (value == "1") return "on";
         if (value == "0") return "off";
     }
-    if (const auto no_turbo = read_text(root / "sys/devices/system/cpu/intel_pstate/no_turbo")) {
+    if (const auto no_turbo = read_text_file(root / "sys/devices/system/cpu/intel_pstate/no_turbo")) {
         const std::string value = first_line(*no_turbo);
         if (value == "1") return "off";
         if (value == "0") return "on";
@@ -150,7 +143,7 @@ std::string hypervisor_from_cpuinfo(const std::string& cpuinfo) {
 
 SystemState read_system_files(const fs::path& root) {
     SystemState state;
-    if (const auto online = read_text(root / "sys/devices/system/cpu/online")) {
+    if (const auto online = read_text_file(root / "sys/devices/system/cpu/online")) {
         const unsigned count = count_cpu_list(*online);
         if (count > 0) {
             state.online_cpus = first_line(*online);
@@ -159,7 +152,7 @@ SystemState read_system_files(const fs::path& root) {
     }
     state.governor = governor_of(root);
     state.boost = boost_of(root);
-    if (const auto cpuinfo = read_text(root / "proc/cpuinfo"))
+    if (const auto cpuinfo = read_text_file(root / "proc/cpuinfo"))
         state.hypervisor = hypervisor_from_cpuinfo(*cpuinfo);
     return state;
 }
@@ -190,7 +183,7 @@ std::string cpu_name() {
 #if defined(__APPLE__)
     return sysctl_text("machdep.cpu.brand_string").value_or("unknown");
 #else
-    const auto cpuinfo = read_text("/proc/cpuinfo");
+    const auto cpuinfo = read_text_file("/proc/cpuinfo");
     return cpuinfo ? cpu_name_from_cpuinfo(*cpuinfo) : "unknown";
 #endif
 }
@@ -199,7 +192,7 @@ std::string cpu_model() {
 #if defined(__APPLE__)
     return cpu_name();
 #else
-    const auto cpuinfo = read_text("/proc/cpuinfo");
+    const auto cpuinfo = read_text_file("/proc/cpuinfo");
     return cpuinfo ? cpu_model_from_cpuinfo(*cpuinfo) : "unknown";
 #endif
 }
