@@ -78,11 +78,13 @@ sample_header=$(awk '/^### 3\. Reading the table/ { section = 1 }
 but the commands print
   $printed_header
 Refresh the sample in README.md."
+# The section is read once: grep -q in a pipe can end before its writer,
+# whose SIGPIPE would then fail the pipe under pipefail.
+reading=$(awk '/^### 3\. Reading the table/ { section = 1 } /^### 4\./ { section = 0 } section' "$readme")
 IFS='|' read -ra columns <<< "$printed_header"
 for column in "${columns[@]}"; do
     column=$(sed 's/^ *//; s/ *$//' <<< "$column")
     [ -n "$column" ] || continue
-    awk '/^### 3\. Reading the table/ { section = 1 } /^### 4\./ { section = 0 } section' "$readme" |
-        grep -qF "\`$column\`" || fail "column '$column' is not explained under 'Reading the table'"
+    grep -qF "\`$column\`" <<< "$reading" || fail "column '$column' is not explained under 'Reading the table'"
 done
 echo "PASS"

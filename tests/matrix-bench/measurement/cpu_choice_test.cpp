@@ -109,17 +109,25 @@ TEST(CpuChoice, TheFastestSteadyCpuIsChosen) {
     }
 }
 
-TEST(CpuChoice, DriftBeyondTheLimitEitherWay) {
+TEST(CpuChoice, DriftBeyondTheLimitAndTheProbesOwnScatter) {
     struct Case {
-        double reference, now, limit;
+        const char* what;
+        std::vector<double> reference, now;
+        double limit;
         bool drifted;
     };
     const std::vector<Case> cases{
-        {4.0, 4.03, 0.01, false}, {4.0, 4.05, 0.01, true}, {4.0, 3.95, 0.01, true},
-        {4.0, 4.1, 0.03, false},  {4.0, 4.0, 0.0, false},
+        {"within the limit", {3.99, 4.0, 4.01}, {4.02, 4.03, 4.04}, 0.01, false},
+        {"slower, apart", {3.99, 4.0, 4.01}, {4.04, 4.05, 4.06}, 0.01, true},
+        {"faster, apart", {3.99, 4.0, 4.01}, {3.94, 3.95, 3.96}, 0.01, true},
+        {"beyond the limit but within the scatter", {3.8, 4.0, 4.3}, {4.1, 4.2, 4.4}, 0.01,
+         false},
+        {"a larger limit", {3.99, 4.0, 4.01}, {4.09, 4.1, 4.11}, 0.03, false},
+        {"no change, no limit", {4.0, 4.0}, {4.0, 4.0}, 0.0, false},
+        {"no reference", {}, {4.5, 4.6}, 0.01, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(drifted(c.reference, c.now, c.limit), c.drifted) << c.reference << " " << c.now;
+        EXPECT_EQ(drifted(c.reference, c.now, c.limit), c.drifted) << c.what;
     EXPECT_DOUBLE_EQ(probe_drift(4.0, 5.0), 0.25);
 }
 

@@ -96,8 +96,16 @@ std::optional<int> fastest_steady(const std::vector<CpuCandidate>& candidates) {
 
 double probe_drift(double reference_ms, double now_ms) { return now_ms / reference_ms - 1; }
 
-bool drifted(double reference_ms, double now_ms, double limit) {
-    return std::abs(probe_drift(reference_ms, now_ms)) > limit;
+bool drifted(const std::vector<double>& reference_ms, const std::vector<double>& now_ms,
+             double limit) {
+    const auto reference = summarize_probe(reference_ms);
+    const auto now = summarize_probe(now_ms);
+    if (!reference || !now) return false;
+    if (std::abs(probe_drift(reference->median_ms, now->median_ms)) <= limit) return false;
+    const auto [reference_low, reference_high] =
+        std::minmax_element(reference_ms.begin(), reference_ms.end());
+    const auto [now_low, now_high] = std::minmax_element(now_ms.begin(), now_ms.end());
+    return *now_low > *reference_high || *now_high < *reference_low;
 }
 
 std::string describe_choice(const CpuChoice& choice) {

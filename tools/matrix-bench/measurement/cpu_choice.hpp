@@ -72,8 +72,13 @@ std::optional<int> fastest_steady(const std::vector<CpuCandidate>& candidates);
 // The relative change of the probe median from `reference_ms` to `now_ms`
 // (+0.05: 5 % slower now).
 double probe_drift(double reference_ms, double now_ms);
-// Whether the change exceeds `limit` (a share, 0.01 for 1 %) either way.
-bool drifted(double reference_ms, double now_ms, double limit);
+// Whether the probe has moved: its median changed by more than `limit` (a
+// share, 0.01 for 1 %) either way, and the two series of probe times lie
+// apart (every time of one below every time of the other). The probe's own
+// scatter between occasions is several per cent even on a quiet CPU; a
+// change within it is not a change of the machine.
+bool drifted(const std::vector<double>& reference_ms, const std::vector<double>& now_ms,
+             double limit);
 
 // One choice of CPU and what it was made from.
 struct CpuChoice {

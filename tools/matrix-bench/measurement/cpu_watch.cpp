@@ -31,11 +31,17 @@ CpuChoice choose_cpu(const std::vector<int>& allowed, BusyShares& shares) {
     return choice;
 }
 
-double chosen_median(const CpuChoice& choice) {
-    for (const CpuCandidate& candidate : choice.candidates)
-        if (candidate.cpu == choice.cpu)
-            if (const auto summary = summarize_probe(candidate.probe_ms)) return summary->median_ms;
-    return 0;
+// Probes `cpu` once more and makes that the level later probes are compared
+// with. Not the probe the choice was made from: the fastest of several noisy
+// probes is faster than that CPU's usual, and every later probe would seem
+// to have drifted.
+void take_reference(CpuRecord& record, int cpu) {
+    record.reference_ms.reset();
+    record.reference_probe.clear();
+    if (auto times = probe_cpu(cpu)) {
+        record.reference_ms = summarize_probe(*times)->median_ms;
+        record.reference_probe = std::move(*times);
+    }
 }
 
 // Makes a choice among the allowed CPUs and puts it in the record.
@@ -54,9 +60,8 @@ void choose_into(CpuRecord& record, const std::string& before_case,
     choice.before_case = before_case;
     if (record.choices.empty()) record.busy_at_start = shares;
     record.cpu = choice.cpu;
-    record.reference_ms.reset();
     if (choice.cpu)
-        record.reference_ms = chosen_median(choice);
+        take_reference(record, *choice.cpu);
     else
         record.unpinned_reason = "no allowed CPU could be pinned";
     lines.push_back((before_case.empty() ? "" : "before " + before_case + ": ") +
@@ -79,8 +84,7 @@ CpuRecord start_cpu_watch(CpuRequest request, double drift_limit,
         case CpuRequest::Mode::fixed:
             record.busy_at_start = sample_busy_shares(busy_sample_duration);
             record.cpu = request.cpu;
-            if (const auto times = probe_cpu(request.cpu))
-                record.reference_ms = summarize_probe(*times)->median_ms;
+            take_reference(record, request.cpu);
             break;
         case CpuRequest::Mode::none:
             record.busy_at_start = sample_busy_shares(busy_sample_duration);
@@ -98,15 +102,19 @@ std::optional<std::string> probe_after_case(CpuRecord& record, const std::string
     probe.cpu = *record.cpu;
     probe.probe_ms = *times;
     probe.median_ms = summarize_probe(*times)->median_ms;
-    if (!record.reference_ms) record.reference_ms = probe.median_ms;
+    if (!record.reference_ms) {
+        record.reference_ms = probe.median_ms;
+        record.reference_probe = probe.probe_ms;
+    }
     probe.reference_ms = *record.reference_ms;
     probe.drift = probe_drift(probe.reference_ms, probe.median_ms);
-    probe.drifted = drifted(probe.reference_ms, probe.median_ms, record.drift_limit);
+    probe.drifted = drifted(record.reference_probe, probe.probe_ms, record.drift_limit);
     record.probes.push_back(probe);
     if (!probe.drifted) return std::nullopt;
 
     // The next probes are compared with the new level; auto mode chooses again.
     record.reference_ms = probe.median_ms;
+    record.reference_probe = probe.probe_ms;
     const bool automatic = record.request.mode == CpuRequest::Mode::automatic;
     record.choose_again = automatic;
     return fmt::format(

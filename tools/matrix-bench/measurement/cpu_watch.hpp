@@ -4,8 +4,9 @@
 // the probe (cpu_probe.hpp) on every remaining CPU and takes the fastest
 // steady one. After every case the probe runs again on the CPU in use: the
 // machine can change under a run (other tenants of a host), and when the
-// probe has drifted by more than the limit the run gets a note naming the
-// case, and auto mode chooses again before the next case. `--cpu N` is
+// probe has drifted by more than the limit and beyond its own scatter
+// (drifted() in cpu_choice.hpp) the run gets a note naming the case, and
+// auto mode chooses again before the next case. `--cpu N` is
 // probed the same way but never changed; `--cpu none` pins nothing.
 //
 // Where the system cannot pin (no affinity interface, a failing call) the
@@ -44,7 +45,8 @@ struct CpuRecord {
     BusyShares busy_at_start;        // the sample taken before the first case
     std::vector<CpuChoice> choices;  // auto mode: the first and every later one
     std::vector<CpuProbe> probes;
-    std::optional<double> reference_ms;  // what the next probe is compared with
+    std::optional<double> reference_ms;   // what the next probe is compared with: its
+    std::vector<double> reference_probe;  // median and its times
     bool choose_again = false;           // auto mode, after a drift
 };
 
