@@ -7,6 +7,7 @@
 #include <set>
 
 #include "internal_check.hpp"
+#include "program_path.hpp"
 
 namespace matrix_bench {
 
@@ -169,6 +170,17 @@ ReportFiles plot_files(const ReportInput& input) {
     }
     files["plot.gp"] = script;
     return files;
+}
+
+std::optional<ChildRun> run_plot_script(const std::filesystem::path& directory,
+                                        std::optional<double> timeout_seconds) {
+    const auto gnuplot = find_in_path("gnuplot");
+    if (!gnuplot) return std::nullopt;
+    ChildOptions options;
+    options.working_directory = directory;
+    options.arguments = {"plot.gp"};
+    options.timeout_seconds = timeout_seconds;
+    return run_child(*gnuplot, options);
 }
 
 }  // namespace matrix_bench

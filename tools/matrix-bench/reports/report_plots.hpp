@@ -7,6 +7,10 @@
 // files, cleaned of quotes and shown without markup.
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
+#include "child_process.hpp"
 #include "report_input.hpp"
 
 namespace matrix_bench {
@@ -14,5 +18,10 @@ namespace matrix_bench {
 // File name -> content: the data files and "plot.gp", which writes an SVG and
 // a PNG of each plot. Empty when nothing was measured.
 ReportFiles plot_files(const ReportInput& input);
+
+// Runs gnuplot on the "plot.gp" that `directory` holds, there; nothing when
+// gnuplot is not on the PATH.
+std::optional<ChildRun> run_plot_script(const std::filesystem::path& directory,
+                                        std::optional<double> timeout_seconds = std::nullopt);
 
 }  // namespace matrix_bench

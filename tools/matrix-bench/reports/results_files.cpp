@@ -6,9 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "child_process.hpp"
 #include "output_files.hpp"
-#include "program_path.hpp"
 #include "report_csv.hpp"
 #include "report_html.hpp"
 #include "report_json.hpp"
@@ -22,17 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> draw_plots(const fs::path& directory) {
-    const auto gnuplot = find_in_path("gnuplot");
-    if (!gnuplot)
+    const auto run = run_plot_script(directory);
+    if (!run)
         return {
             "gnuplot not found: no plots drawn. Install it (Debian: apt-get install "
             "gnuplot-nox) and run `gnuplot plot.gp` in " +
             directory.string()};
-    ChildOptions options;
-    options.working_directory = directory;
-    options.arguments = {"plot.gp"};
-    const ChildRun run = run_child(*gnuplot, options);
-    if (run.exit_status != 0) return {"gnuplot failed: " + run.err};
+    if (run->exit_status != 0) return {"gnuplot failed: " + run->err};
     return {};
 }
 
