@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <regex>
 
 #include "child_process.hpp"
@@ -13,6 +14,8 @@
 #include "input_generation.hpp"
 #include "internal_check.hpp"
 #include "interrupts.hpp"
+#include "occasion_interval.hpp"
+#include "occasion_order.hpp"
 #include "output_excerpt.hpp"
 #include "provenance.hpp"
 #include "scratch_directory.hpp"
@@ -73,19 +76,35 @@ bool inputs_intact(const fs::path& inputs, const fs::path& directory,
 // The state of one build during a case.
 struct BuildCase {
     const Build* build = nullptr;
-    fs::path directory;
+    std::string stem;        // the fixed start of its working directory's name
+    fs::path directory;      // its working directory now: the name varies by run
     CaseResult result;
     double measured_seconds = 0;  // wall time of the measured runs so far
 };
 
 bool still_running(const BuildCase& entry) { return entry.result.failure.empty(); }
 
-void run_once(BuildCase& entry, Program program, const SuiteSettings& settings, bool measured) {
+// Where one run goes: the CPU, and the variation of its setup.
+struct RunPlace {
+    std::optional<int> cpu;
+    SetupVariation* variation = nullptr;  // none: the setup is not varied (warm-ups)
+};
+
+void run_once(BuildCase& entry, Program program, const SuiteSettings& settings,
+              const RunPlace& place, bool measured) {
+    RunSetup setup;
+    if (place.variation) {
+        setup = place.variation->draw(entry.stem);
+        const fs::path moved = entry.directory.parent_path() / directory_name(entry.stem, setup);
+        if (moved != entry.directory) fs::rename(entry.directory, moved);
+        entry.directory = moved;
+    }
     ChildOptions options;
     options.working_directory = entry.directory;
     options.timeout_seconds = settings.timeout_seconds;
-    options.cpu = settings.cpu;
+    options.cpu = place.cpu;
     options.output_limit_bytes = output_limit_bytes;
+    if (place.variation) options.environment = setup_environment(setup, entry.directory);
     const ChildRun run = run_child(entry.build->directory / program_name(program), options);
     if (const auto failure = run_failure(run, settings.timeout_seconds)) {
         fail(entry.result, failure->kind, failure->text);
@@ -99,6 +118,10 @@ void run_once(BuildCase& entry, Program program, const SuiteSettings& settings, 
     // run_failure found the timing line.
     entry.result.kernel_ms.push_back(checked(parse_timing_line(run.out)));
     entry.result.wall_ms.push_back(run.wall_ms);
+    if (place.variation) {
+        entry.result.environment_padding.push_back(setup.environment_padding);
+        entry.result.directory_name_length.push_back(setup.directory_name_length);
+    }
     entry.measured_seconds += run.wall_ms / 1000;
 }
 
@@ -108,29 +131,9 @@ void run_once(BuildCase& entry, Program program, const SuiteSettings& settings, 
 // (gauss-jordan n = 512, 27 against 15 ms), the first two 6 to 8 times
 // slower in the other (gauss-jordan n = 256, 13.9 and 9.8 against 1.7 to
 // 3.5 ms), the third on a par in both. Hence two warm-up runs for every
-// build and case.
+// build and case, at its first occasion: later occasions find the inputs
+// long written.
 constexpr int warm_up_runs = 2;
-
-void warm_up(BuildCase& entry, Program program, const SuiteSettings& settings) {
-    for (int run = 0; run < warm_up_runs && still_running(entry) && !interrupted(); ++run)
-        run_once(entry, program, settings, false);
-}
-
-bool more_runs_due(BuildCase& entry, const SuiteSettings& settings) {
-    if (!still_running(entry) || entry.result.stopped_by != StopReason::none) return false;
-    entry.result.stopped_by =
-        stop_reason(settings.stop, entry.result.kernel_ms, entry.measured_seconds);
-    return entry.result.stopped_by == StopReason::none;
-}
-
-std::string run_progress(const BuildCase& entry, const StopRule& rule) {
-    const std::size_t next = entry.result.kernel_ms.size() + 1;
-    if (rule.runs) return fmt::format("{} run {}/{}", entry.build->name, next, *rule.runs);
-    const auto half_width = relative_half_width(entry.result.kernel_ms);
-    if (!half_width) return fmt::format("{} run {}", entry.build->name, next);
-    return fmt::format("{} run {} (±{:.2f} %, until ±{:g} %)", entry.build->name, next,
-                       100 * *half_width, 100 * rule.precision);
-}
 
 // Every build's result for a case that failed as a whole.
 std::vector<CaseResult> failed_case(const SuiteSettings& settings, Program program, std::int32_t n,
@@ -142,87 +145,224 @@ std::vector<CaseResult> failed_case(const SuiteSettings& settings, Program progr
         result.program = program;
         result.n = n;
         result.precision = settings.stop.precision;
+        result.margin = settings.stop.margin;
+        result.run_id = settings.run_id;
         fail(result, kind, failure);
         results.push_back(std::move(result));
     }
     return results;
 }
 
-// The case's results, or nothing when an interrupt stopped it.
-std::optional<std::vector<CaseResult>> run_case(
-    const SuiteSettings& settings, Program program, std::int32_t n,
-    const std::function<void(const std::string&)>& progress) {
-    const ScratchDirectory scratch(settings.scratch_parent);
-    const std::vector<std::string> files = input_files(program);
-    // The inputs once (every build links to them) and a result per build.
-    const int matrix_files = static_cast<int>(files.size() + settings.builds.size());
-    if (const auto problem =
-            check_free_space(settings.scratch_parent, bytes_needed(n, matrix_files)))
-        return failed_case(settings, program, n, FailureKind::no_room, *problem);
+// One case over its occasions: its scratch directory and inputs, which
+// live from its first occasion to its last, and each build's state.
+class CaseRun {
+public:
+    CaseRun(const SuiteSettings& settings, Program program, std::int32_t n)
+        : settings_(settings), program_(program), n_(n) {}
 
-    const fs::path inputs = scratch / "inputs";
+    Program program() const { return program_; }
+    std::int32_t n() const { return n_; }
+    bool finished() const { return finished_; }
+    // Whether some occasion of it has ended; an interrupted case without
+    // one is dropped.
+    bool has_results() const { return !results_.empty(); }
+    const std::vector<CaseResult>& results() const { return results_; }
+    // The case fails as a whole; what it measured is dropped.
+    void fail_whole(FailureKind kind, const std::string& text) {
+        results_ = failed_case(settings_, program_, n_, kind, text);
+        finished_ = true;
+    }
+
+    // One occasion of the case; false when an interrupt stopped it, and the
+    // case is left as it was after its last whole occasion.
+    bool run_occasion(int occasion, std::optional<int> cpu,
+                      const std::function<void(const std::string&)>& progress);
+
+private:
+    // Generates the inputs and gives every build its working directory;
+    // the case's results say why when that fails.
+    bool prepare(const std::function<void(const std::string&)>& progress);
+    bool warm_up(const RunPlace& place, const std::function<void(const std::string&)>& progress);
+    std::string round_progress(int occasion) const;
+    void measure_after_occasion(int occasion);
+    void verify(const std::function<void(const std::string&)>& progress);
+    void keep_results();
+
+    const SuiteSettings& settings_;
+    Program program_;
+    std::int32_t n_;
+    std::optional<ScratchDirectory> scratch_;
+    std::vector<std::string> files_;
+    std::map<std::string, std::string> generated_;
+    std::optional<ExpectedResult> expected_;
+    std::vector<BuildCase> entries_;
+    SetupVariation variation_{1};
+    int rounds_ = 0;  // measured rounds so far, over all occasions
+    CaseMeasure measure_;
+    bool finished_ = false;
+    std::vector<CaseResult> results_;  // as of the last whole occasion
+};
+
+// The one place where a case's inputs are made: the free space is checked,
+// the inputs generated once, and every build linked to them.
+bool CaseRun::prepare(const std::function<void(const std::string&)>& progress) {
+    scratch_.emplace(settings_.scratch_parent);
+    files_ = input_files(program_);
+    // The inputs once (every build links to them) and a result per build.
+    const int matrix_files = static_cast<int>(files_.size() + settings_.builds.size());
+    if (const auto problem =
+            check_free_space(settings_.scratch_parent, bytes_needed(n_, matrix_files))) {
+        results_ = failed_case(settings_, program_, n_, FailureKind::no_room, *problem);
+        finished_ = true;
+        return false;
+    }
+    const fs::path inputs = scratch_->path() / "inputs";
     fs::create_directory(inputs);
     progress("generating inputs");
-    generate_inputs(program, n, default_input_kind(program), settings.seed, inputs);
-    if (interrupted()) return std::nullopt;
-    const auto generated = digests(inputs, files);
+    generate_inputs(program_, n_, default_input_kind(program_), settings_.seed, inputs);
+    if (interrupted()) return false;
+    generated_ = digests(inputs, files_);
 
-    std::vector<BuildCase> entries;
-    for (std::size_t b = 0; b < settings.builds.size(); ++b) {
+    variation_ = SetupVariation(settings_.seed * 7919u + static_cast<std::uint64_t>(n_) * 31u +
+                                static_cast<std::uint64_t>(program_));
+    for (std::size_t b = 0; b < settings_.builds.size(); ++b) {
         BuildCase entry;
-        entry.build = &settings.builds[b];
-        entry.directory = scratch / ("build-" + std::to_string(b));
+        entry.build = &settings_.builds[b];
+        entry.stem = "build-" + std::to_string(b);
+        entry.directory = scratch_->path() / entry.stem;
         entry.result.build = entry.build->name;
-        entry.result.program = program;
-        entry.result.n = n;
-        entry.result.precision = settings.stop.precision;
-        place_inputs(inputs, entry.directory, files);
-        entries.push_back(std::move(entry));
+        entry.result.program = program_;
+        entry.result.n = n_;
+        entry.result.precision = settings_.stop.precision;
+        entry.result.margin = settings_.stop.margin;
+        entry.result.run_id = settings_.run_id;
+        place_inputs(inputs, entry.directory, files_);
+        entries_.push_back(std::move(entry));
     }
+    measure_.log_medians.assign(entries_.size(), {});
+    measure_.log_ratios.assign(entries_.size() - 1, {});
+    return true;
+}
 
-    for (BuildCase& entry : entries) {
+bool CaseRun::warm_up(const RunPlace& place,
+                      const std::function<void(const std::string&)>& progress) {
+    for (BuildCase& entry : entries_) {
         progress(entry.build->name + " warm-up");
-        warm_up(entry, program, settings);
-        if (interrupted()) return std::nullopt;
+        for (int run = 0; run < warm_up_runs && still_running(entry) && !interrupted(); ++run)
+            run_once(entry, program_, settings_, place, false);
+        if (interrupted()) return false;
     }
-    // Rounds go on while some build still has runs due: each stops by its
-    // own stop rule, so a build whose runs scatter more runs longer.
-    for (int round = 0;; ++round) {
-        bool any_ran = false;
-        for (std::size_t b : round_order(entries.size(), round)) {
-            BuildCase& entry = entries[b];
-            if (!more_runs_due(entry, settings)) continue;
-            any_ran = true;
-            progress(run_progress(entry, settings.stop));
-            run_once(entry, program, settings, true);
-            if (interrupted()) return std::nullopt;
-        }
-        if (!any_ran) break;
-    }
+    return true;
+}
 
-    // Only now, with every run done: check the inputs and verify the results.
-    progress("verifying");
-    const bool generated_intact = digests(inputs, files) == generated;
-    // The reference result once, for every build's result.
-    std::optional<ExpectedResult> expected;
-    if (generated_intact && std::any_of(entries.begin(), entries.end(), still_running))
-        expected = expect_result(program, inputs);
-    std::vector<CaseResult> results;
-    for (BuildCase& entry : entries) {
-        if (still_running(entry)) {
-            if (!generated_intact)
-                fail(entry.result, FailureKind::inputs_changed,
-                     "an input file was changed during the runs");
-            else if (!inputs_intact(inputs, entry.directory, files, generated))
-                fail(entry.result, FailureKind::inputs_changed_by_program,
-                     "the program changed its input files");
-            else
-                entry.result.verdict = judge_result(checked(expected), entry.directory / "M3.dat");
-        }
-        if (interrupted()) return std::nullopt;
-        results.push_back(std::move(entry.result));
+std::string CaseRun::round_progress(int occasion) const {
+    std::string text = fmt::format("occasion {}/{}, round {}", occasion + 1,
+                                   planned_occasions(settings_.stop), rounds_ + 1);
+    const auto& logs = measure_.log_ratios.empty() ? measure_.log_medians.front()
+                                                   : measure_.log_ratios.front();
+    if (const auto estimate = occasion_interval(logs))
+        text += fmt::format(" ({} ±{:.2f} %, until ±{:g} %)",
+                            measure_.log_ratios.empty() ? "median" : "ratio",
+                            100 * relative_half_width_of(*estimate),
+                            100 * settings_.stop.precision);
+    return text;
+}
+
+// Each build's median and each pair's ratio of the occasion just ended.
+void CaseRun::measure_after_occasion(int occasion) {
+    const auto occasion_times = [&](const BuildCase& entry) {
+        std::vector<double> times;
+        const CaseResult& result = entry.result;
+        for (std::size_t i = 0; i < result.kernel_ms.size(); ++i)
+            if (result.run_occasions[i] == occasion) times.push_back(result.kernel_ms[i]);
+        return times;
+    };
+    ++measure_.occasions_done;
+    measure_.runs = static_cast<int>(entries_.front().result.kernel_ms.size());
+    measure_.measured_seconds = 0;
+    for (std::size_t b = 0; b < entries_.size(); ++b) {
+        const std::vector<double> times = occasion_times(entries_[b]);
+        measure_.measured_seconds = std::max(measure_.measured_seconds, entries_[b].measured_seconds);
+        const double middle = times.empty() ? 0 : median(times);
+        if (middle > 0) measure_.log_medians[b].push_back(std::log(middle));
+        if (b == 0) continue;
+        if (const auto ratio = occasion_log_ratio(occasion_times(entries_.front()), times))
+            measure_.log_ratios[b - 1].push_back(*ratio);
     }
-    return results;
+}
+
+// Checks the inputs and judges every build's last result.
+void CaseRun::verify(const std::function<void(const std::string&)>& progress) {
+    progress("verifying");
+    const fs::path inputs = scratch_->path() / "inputs";
+    const bool generated_intact = digests(inputs, files_) == generated_;
+    // The reference result once, for every build's result at every occasion.
+    if (generated_intact && !expected_ &&
+        std::any_of(entries_.begin(), entries_.end(), still_running))
+        expected_ = expect_result(program_, inputs);
+    for (BuildCase& entry : entries_) {
+        if (!still_running(entry)) continue;
+        if (!generated_intact)
+            fail(entry.result, FailureKind::inputs_changed,
+                 "an input file was changed during the runs");
+        else if (!inputs_intact(inputs, entry.directory, files_, generated_))
+            fail(entry.result, FailureKind::inputs_changed_by_program,
+                 "the program changed its input files");
+        else
+            entry.result.verdict = judge_result(checked(expected_), entry.directory / "M3.dat");
+    }
+}
+
+void CaseRun::keep_results() {
+    results_.clear();
+    for (const BuildCase& entry : entries_) results_.push_back(entry.result);
+}
+
+bool CaseRun::run_occasion(int occasion, std::optional<int> cpu,
+                           const std::function<void(const std::string&)>& progress) {
+    const bool first = !scratch_;
+    if (first && !prepare(progress)) return !interrupted();
+    // An interrupt leaves results_ as the last whole occasion made it.
+    if (first && !warm_up({cpu, nullptr}, progress)) return false;
+
+    const RunPlace place{cpu, &variation_};
+    OccasionProgress state;
+    state.occasion = occasion;
+    state.runs_before = static_cast<int>(entries_.front().result.kernel_ms.size());
+    std::vector<double> seconds_at_start;
+    for (const BuildCase& entry : entries_) {
+        seconds_at_start.push_back(entry.measured_seconds);
+        state.seconds_before = std::max(state.seconds_before, entry.measured_seconds);
+    }
+    // Lockstep: every build runs once per round, and the rounds stop for
+    // all together; a build that fails ends the case for all.
+    while (std::all_of(entries_.begin(), entries_.end(), still_running) &&
+           occasion_needs_round(settings_.stop, state)) {
+        progress(round_progress(occasion));
+        for (std::size_t b : round_order(entries_.size(), rounds_)) {
+            BuildCase& entry = entries_[b];
+            run_once(entry, program_, settings_, place, true);
+            if (interrupted()) return false;
+            if (!still_running(entry)) break;
+            entry.result.run_occasions.push_back(occasion);
+            state.seconds_in_occasion = std::max(state.seconds_in_occasion,
+                                                 entry.measured_seconds - seconds_at_start[b]);
+        }
+        ++rounds_;
+        ++state.runs_in_occasion;
+    }
+    const bool failed = !std::all_of(entries_.begin(), entries_.end(), still_running);
+    if (!failed) measure_after_occasion(occasion);
+    const StopReason reason = failed ? StopReason::none : case_stop_reason(settings_.stop, measure_);
+    finished_ = failed || reason != StopReason::none;
+    if (finished_)
+        for (BuildCase& entry : entries_)
+            if (still_running(entry)) entry.result.stopped_by = reason;
+    // Verified after the first occasion, so that what is on disk early is
+    // judged, and after the last, which judges the result the case ends with.
+    if (first || finished_) verify(progress);
+    keep_results();
+    return !interrupted();
 }
 
 }  // namespace
@@ -240,34 +380,48 @@ std::optional<double> parse_timing_line(const std::string& output) {
 }
 
 std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks) {
-    std::vector<CaseResult> results;
-    const std::size_t total = settings.programs.size() * settings.sizes.size();
-    std::size_t done = 0;
-    for (Program program : settings.programs) {
-        for (std::int32_t n : settings.sizes) {
-            if (interrupted()) return results;
+    std::vector<std::unique_ptr<CaseRun>> cases;
+    for (Program program : settings.programs)
+        for (std::int32_t n : settings.sizes)
+            cases.push_back(std::make_unique<CaseRun>(settings, program, n));
+    const int occasions = planned_occasions(settings.stop);
+    for (int occasion = 0; occasion < occasions && !interrupted(); ++occasion) {
+        if (std::all_of(cases.begin(), cases.end(),
+                        [](const auto& one_case) { return one_case->finished(); }))
+            break;
+        const std::optional<int> cpu =
+            callbacks.cpu_for_occasion ? callbacks.cpu_for_occasion(occasion) : settings.cpu;
+        std::size_t place = 0;
+        const std::size_t active = static_cast<std::size_t>(
+            std::count_if(cases.begin(), cases.end(),
+                          [](const auto& one_case) { return !one_case->finished(); }));
+        for (std::size_t c : occasion_order(cases.size(), occasion, settings.seed)) {
+            CaseRun& one_case = *cases[c];
+            if (one_case.finished()) continue;
+            if (interrupted()) break;
             const std::string label =
-                fmt::format("[{}/{}] {} n={}: ", ++done, total, program_name(program), n);
-            std::optional<std::vector<CaseResult>> case_results;
+                fmt::format("[{}/{} {}/{}] {} n={}: ", occasion + 1, occasions, ++place, active,
+                            program_name(one_case.program()), one_case.n());
+            bool whole = true;
             try {
-                SuiteSettings case_settings = settings;
-                if (callbacks.cpu_for_case) case_settings.cpu = callbacks.cpu_for_case(program, n);
-                case_results = run_case(case_settings, program, n, [&](const std::string& step) {
+                whole = one_case.run_occasion(occasion, cpu, [&](const std::string& step) {
                     callbacks.progress(label + step);
                 });
             } catch (const std::exception& error) {
                 // No scratch directory, inputs that cannot be written, a
                 // program that cannot be started: this case fails, the run goes on.
-                if (interrupted()) return results;
-                case_results =
-                    failed_case(settings, program, n, FailureKind::case_setup, error.what());
+                if (interrupted()) break;
+                cases[c] = std::make_unique<CaseRun>(settings, one_case.program(), one_case.n());
+                cases[c]->fail_whole(FailureKind::case_setup, error.what());
             }
-            // A case that ended before the signal came is kept.
-            if (!case_results) return results;
-            results.insert(results.end(), case_results->begin(), case_results->end());
-            callbacks.case_finished(*case_results);
+            if (!whole) break;
+            callbacks.case_finished(cases[c]->results());
+            callbacks.occasion_of_case_done(cases[c]->program(), cases[c]->n(), occasion);
         }
     }
+    std::vector<CaseResult> results;
+    for (const auto& one_case : cases)
+        results.insert(results.end(), one_case->results().begin(), one_case->results().end());
     return results;
 }
 
