@@ -80,6 +80,7 @@ struct BuildCase {
     fs::path directory;      // its working directory now: the name varies by run
     CaseResult result;
     double measured_seconds = 0;  // wall time of the measured runs so far
+    std::string judged_digest;    // of the result its verdict was given on
 };
 
 bool still_running(const BuildCase& entry) { return entry.result.failure.empty(); }
@@ -184,7 +185,7 @@ private:
     bool prepare(const std::function<void(const std::string&)>& progress);
     bool warm_up(const RunPlace& place, const std::function<void(const std::string&)>& progress);
     std::string round_progress(int occasion) const;
-    void measure_after_occasion(int occasion);
+    CaseMeasure measure_after_occasion(int occasion);
     void verify(const std::function<void(const std::string&)>& progress);
     void keep_results();
 
@@ -194,11 +195,13 @@ private:
     std::optional<ScratchDirectory> scratch_;
     std::vector<std::string> files_;
     std::map<std::string, std::string> generated_;
-    std::optional<ExpectedResult> expected_;
     std::vector<BuildCase> entries_;
     SetupVariation variation_{1};
     int rounds_ = 0;  // measured rounds so far, over all occasions
-    CaseMeasure measure_;
+    // Per build, by occasion: the log of its median, and of its paired ratio
+    // to the baseline (none for the baseline itself).
+    std::vector<std::vector<double>> log_medians_;
+    std::vector<std::vector<double>> log_ratios_;
     bool finished_ = false;
     std::vector<CaseResult> results_;  // as of the last whole occasion
 };
@@ -239,8 +242,8 @@ bool CaseRun::prepare(const std::function<void(const std::string&)>& progress) {
         place_inputs(inputs, entry.directory, files_);
         entries_.push_back(std::move(entry));
     }
-    measure_.log_medians.assign(entries_.size(), {});
-    measure_.log_ratios.assign(entries_.size() - 1, {});
+    log_medians_.assign(entries_.size(), {});
+    log_ratios_.assign(entries_.size(), {});
     return true;
 }
 
@@ -258,18 +261,19 @@ bool CaseRun::warm_up(const RunPlace& place,
 std::string CaseRun::round_progress(int occasion) const {
     std::string text = fmt::format("occasion {}/{}, round {}", occasion + 1,
                                    planned_occasions(settings_.stop), rounds_ + 1);
-    const auto& logs = measure_.log_ratios.empty() ? measure_.log_medians.front()
-                                                   : measure_.log_ratios.front();
+    const bool several = entries_.size() > 1;
+    const auto& logs = several ? log_ratios_[1] : log_medians_.front();
     if (const auto estimate = occasion_interval(logs))
         text += fmt::format(" ({} ±{:.2f} %, until ±{:g} %)",
-                            measure_.log_ratios.empty() ? "median" : "ratio",
+                            several ? "ratio" : "median",
                             100 * relative_half_width_of(*estimate),
                             100 * settings_.stop.precision);
     return text;
 }
 
-// Each build's median and each pair's ratio of the occasion just ended.
-void CaseRun::measure_after_occasion(int occasion) {
+// Each build's median and each pair's ratio of the occasion just ended,
+// and the case's measure for the stop rule: of the builds still running.
+CaseMeasure CaseRun::measure_after_occasion(int occasion) {
     const auto occasion_times = [&](const BuildCase& entry) {
         std::vector<double> times;
         const CaseResult& result = entry.result;
@@ -277,39 +281,55 @@ void CaseRun::measure_after_occasion(int occasion) {
             if (result.run_occasions[i] == occasion) times.push_back(result.kernel_ms[i]);
         return times;
     };
-    ++measure_.occasions_done;
-    measure_.runs = static_cast<int>(entries_.front().result.kernel_ms.size());
-    measure_.measured_seconds = 0;
+    const std::vector<double> baseline_times = occasion_times(entries_.front());
     for (std::size_t b = 0; b < entries_.size(); ++b) {
         const std::vector<double> times = occasion_times(entries_[b]);
-        measure_.measured_seconds = std::max(measure_.measured_seconds, entries_[b].measured_seconds);
         const double middle = times.empty() ? 0 : median(times);
-        if (middle > 0) measure_.log_medians[b].push_back(std::log(middle));
+        if (middle > 0) log_medians_[b].push_back(std::log(middle));
         if (b == 0) continue;
-        if (const auto ratio = occasion_log_ratio(occasion_times(entries_.front()), times))
-            measure_.log_ratios[b - 1].push_back(*ratio);
+        if (const auto ratio = occasion_log_ratio(baseline_times, times))
+            log_ratios_[b].push_back(*ratio);
     }
+    CaseMeasure measure;
+    measure.occasions_done = occasion + 1;
+    for (std::size_t b = 0; b < entries_.size(); ++b) {
+        const BuildCase& entry = entries_[b];
+        if (!still_running(entry)) continue;
+        measure.runs = std::max(measure.runs, static_cast<int>(entry.result.kernel_ms.size()));
+        measure.measured_seconds = std::max(measure.measured_seconds, entry.measured_seconds);
+        measure.log_medians.push_back(log_medians_[b]);
+        if (b > 0 && still_running(entries_.front())) measure.log_ratios.push_back(log_ratios_[b]);
+    }
+    return measure;
 }
 
-// Checks the inputs and judges every build's last result.
+// Checks the inputs and judges every build's last result. A result with
+// the very bytes of one judged before keeps that verdict; the reference
+// result is computed only for the others, and not kept: a child's peak
+// resident memory, as the kernel counts it, includes this process's at the
+// moment the child was forked.
 void CaseRun::verify(const std::function<void(const std::string&)>& progress) {
     progress("verifying");
     const fs::path inputs = scratch_->path() / "inputs";
     const bool generated_intact = digests(inputs, files_) == generated_;
-    // The reference result once, for every build's result at every occasion.
-    if (generated_intact && !expected_ &&
-        std::any_of(entries_.begin(), entries_.end(), still_running))
-        expected_ = expect_result(program_, inputs);
+    std::optional<ExpectedResult> expected;
     for (BuildCase& entry : entries_) {
         if (!still_running(entry)) continue;
-        if (!generated_intact)
+        if (!generated_intact) {
             fail(entry.result, FailureKind::inputs_changed,
                  "an input file was changed during the runs");
-        else if (!inputs_intact(inputs, entry.directory, files_, generated_))
+        } else if (!inputs_intact(inputs, entry.directory, files_, generated_)) {
             fail(entry.result, FailureKind::inputs_changed_by_program,
                  "the program changed its input files");
-        else
-            entry.result.verdict = judge_result(checked(expected_), entry.directory / "M3.dat");
+        } else {
+            const fs::path result = entry.directory / "M3.dat";
+            std::error_code error;
+            const std::string digest = fs::exists(result, error) ? sha256_of_file(result) : "";
+            if (!digest.empty() && digest == entry.judged_digest) continue;
+            if (!expected) expected = expect_result(program_, inputs);
+            entry.result.verdict = judge_result(*expected, result);
+            entry.judged_digest = digest;
+        }
     }
 }
 
@@ -328,22 +348,26 @@ bool CaseRun::run_occasion(int occasion, std::optional<int> cpu,
     const RunPlace place{cpu, &variation_};
     OccasionProgress state;
     state.occasion = occasion;
-    state.runs_before = static_cast<int>(entries_.front().result.kernel_ms.size());
     std::vector<double> seconds_at_start;
     for (const BuildCase& entry : entries_) {
         seconds_at_start.push_back(entry.measured_seconds);
+        if (!still_running(entry)) continue;
+        state.runs_before =
+            std::max(state.runs_before, static_cast<int>(entry.result.kernel_ms.size()));
         state.seconds_before = std::max(state.seconds_before, entry.measured_seconds);
     }
-    // Lockstep: every build runs once per round, and the rounds stop for
-    // all together; a build that fails ends the case for all.
-    while (std::all_of(entries_.begin(), entries_.end(), still_running) &&
+    // Lockstep: every build still running runs once per round, and the
+    // rounds stop for all together. A build that fails drops out; the
+    // others go on.
+    while (std::any_of(entries_.begin(), entries_.end(), still_running) &&
            occasion_needs_round(settings_.stop, state)) {
         progress(round_progress(occasion));
         for (std::size_t b : round_order(entries_.size(), rounds_)) {
             BuildCase& entry = entries_[b];
+            if (!still_running(entry)) continue;
             run_once(entry, program_, settings_, place, true);
             if (interrupted()) return false;
-            if (!still_running(entry)) break;
+            if (!still_running(entry)) continue;
             entry.result.run_occasions.push_back(occasion);
             state.seconds_in_occasion = std::max(state.seconds_in_occasion,
                                                  entry.measured_seconds - seconds_at_start[b]);
@@ -351,10 +375,11 @@ bool CaseRun::run_occasion(int occasion, std::optional<int> cpu,
         ++rounds_;
         ++state.runs_in_occasion;
     }
-    const bool failed = !std::all_of(entries_.begin(), entries_.end(), still_running);
-    if (!failed) measure_after_occasion(occasion);
-    const StopReason reason = failed ? StopReason::none : case_stop_reason(settings_.stop, measure_);
-    finished_ = failed || reason != StopReason::none;
+    const bool running = std::any_of(entries_.begin(), entries_.end(), still_running);
+    const StopReason reason =
+        running ? case_stop_reason(settings_.stop, measure_after_occasion(occasion))
+                : StopReason::none;
+    finished_ = !running || reason != StopReason::none;
     if (finished_)
         for (BuildCase& entry : entries_)
             if (still_running(entry)) entry.result.stopped_by = reason;

@@ -20,7 +20,13 @@ std::string cell_text(const BuildFigures& figures) {
     std::string text = fmt::format("{:.4g}", *figures.kernel_median);
     if (figures.half_width) text += " ±" + half_width_text(figures) + " %";
     if (!figures.precision_reached) text += std::string(" ") + imprecise_mark;
-    if (figures.relation != Relation::baseline) text += " (" + relation_text(figures) + ")";
+    // The verdict without its interval: the cells stay short.
+    if (figures.relation != Relation::baseline)
+        text += " (" +
+                (figures.ratio_estimate && figures.ratio
+                     ? fmt::format("{:.3f}× {}", *figures.ratio, verdict_name(figures.relation))
+                     : relation_text(figures)) +
+                ")";
     return text;
 }
 
@@ -79,8 +85,9 @@ MachinesTable machines_table(const Comparison& comparison) {
     if (machines.size() > 1)
         text += fmt::format(
             "; in parentheses {0}'s time / the machine's (above 1 is faster) with its verdict "
-            "and 95 % interval: faster or slower by more than the margin with the interval "
-            "clear of 1, same with the interval within the margin, else undecided; n/a "
+            "from its 95 % interval (in the table of each machine's cases): faster or slower "
+            "by more than the margin with the interval clear of 1, same with the interval "
+            "within the margin, else undecided; n/a "
             "without an interval, - where either has no verified times.\ngeometric mean: of "
             "each machine's ratios over the cases where both it and {0} succeeded and were "
             "verified, with its verdict and 95 % interval",

@@ -112,6 +112,7 @@ ComparisonTable comparison_table(const Comparison& comparison) {
     TableRows& rows = table.rows;
     bool short_interval = false;
     bool over_occasions = false;  // some median's interval comes from occasions
+    bool one_stretch = false;     // and some from one stretch of runs
     bool paired = false;          // some ratio from the pairs of one run
     bool no_interval = false;
     std::set<double> margins;
@@ -126,6 +127,7 @@ ComparisonTable comparison_table(const Comparison& comparison) {
                                          figures.occasions > 0 ? std::to_string(figures.occasions)
                                                                : "-"};
             over_occasions |= figures.occasions >= 2;
+            one_stretch |= figures.kernel_median && figures.occasions < 2;
             paired |= figures.paired;
             if (figures.kernel_median) {
                 const bool marked = !figures.precision_reached;
@@ -174,7 +176,12 @@ ComparisonTable comparison_table(const Comparison& comparison) {
                  ? "\nkernel ms: the geometric mean of the medians of the occasions (passes over "
                    "the cases, each on a CPU chosen anew), with its 95 % interval from their "
                    "scatter; wall ms: the median of all runs; ± %: the interval's larger side in "
-                   "% of kernel ms.\n"
+                   "% of kernel ms" +
+                       std::string(one_stretch ? "; a row with fewer than 2 occasions shows the "
+                                                 "median of its runs and the order-statistic "
+                                                 "interval of it"
+                                               : "") +
+                       ".\n"
                  : "\nkernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
                    "interval of the kernel median, from order statistics; ± %: the larger side "
                    "of that interval in % of the median, the precision reached.\n";

@@ -73,12 +73,12 @@ bool answered(const StopRule& rule, const CaseMeasure& measure) {
 
 StopReason case_stop_reason(const StopRule& rule, const CaseMeasure& measure) {
     if (rule.runs && measure.runs >= *rule.runs) return StopReason::run_count;
-    if (measure.runs >= fewest_limited_runs && rule.max_seconds &&
-        measure.measured_seconds >= *rule.max_seconds)
-        return StopReason::time_limit;
     if (!rule.runs && measure.occasions_done >= rule.min_occasions &&
         measure.runs >= rule.min_runs && answered(rule, measure))
         return StopReason::precision;
+    if (measure.runs >= fewest_limited_runs && rule.max_seconds &&
+        measure.measured_seconds >= *rule.max_seconds)
+        return StopReason::time_limit;
     if (measure.runs >= largest_run_count) return StopReason::run_count;
     if (measure.occasions_done >= planned_occasions(rule))
         return rule.runs ? StopReason::run_count : StopReason::occasions;
