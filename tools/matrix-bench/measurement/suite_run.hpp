@@ -7,7 +7,7 @@
 // mirrored order (round_order), as many rounds as the stop rule gives the
 // occasion (stop_rule.hpp); after the occasion the case stops, all builds
 // together, once it is answered or its time is spent. Each run's setup is
-// varied (run_setup.hpp). Each build's result is verified after its first
+// varied (setup_variation.hpp). Each build's result is verified after its first
 // occasion and again after its last.
 //
 // Faults stay inside their case: a run that times out, a case that does not
@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "builds.hpp"
-#include "run_setup.hpp"
+#include "setup_variation.hpp"
 #include "child_process.hpp"
 #include "failure_kind.hpp"
 #include "programs.hpp"
@@ -73,7 +73,7 @@ struct CaseResult {
     // results saved before runs were spread over occasions. The builds of a
     // case run in lockstep: their i-th runs were made in the same round.
     std::vector<int> run_occasions;
-    // Each measured run's setup (run_setup.hpp), beside kernel_ms; empty
+    // Each measured run's setup (setup_variation.hpp), beside kernel_ms; empty
     // where not recorded.
     std::vector<int> environment_padding;
     std::vector<int> directory_name_length;

@@ -1,4 +1,4 @@
-#include "run_setup.hpp"
+#include "setup_variation.hpp"
 
 #include <algorithm>
 
