@@ -26,7 +26,7 @@
 #   docs/report-page.png               the page of a two-build run, in headless Chromium
 #
 # Figures are only worth showing from a quiet machine: each sample says the
-# load average it was made under. SAMPLE_RUN_OPTIONS (e.g. "-n 64,128 -r 3")
+# load average it was made under. SAMPLE_RUN_OPTIONS (e.g. "-n 64,128")
 # is added to every run, for a quick check of this script; the samples then
 # name the options they were made with.
 set -euo pipefail
@@ -45,20 +45,28 @@ ln -s "$build_tree" "$work/build-gcc"
 
 # The machine, as a sample's first line names it.
 cpu_model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
-machine="${cpu_model:-$(uname -m)}, $(nproc) vCPUs, $(. /etc/os-release && echo "$PRETTY_NAME")"
-load_average() { cut -d ' ' -f 1-3 /proc/loadavg; }
+machine="${cpu_model:-$(uname -m)}, $(getconf _NPROCESSORS_ONLN) logical CPUs, $(. /etc/os-release && echo "$PRETTY_NAME")"
+load_average() { cut -d ' ' -f 1-3 /proc/loadavg | sed 's/ /, /g'; }
 compiler_version() { "$1" --version | head -n 1; }
 
-# Runs a command in the work directory; its output, with the work
-# directory's path cut out, goes to $work/out, its time in seconds to
-# $work/seconds, the load average before it to $work/load.
+# Runs a command in the work directory; its output goes to $work/out, with
+# the work directory's path cut out and without the progress lines ("[2/9]
+# gauss-jordan n=512: ..."), which a terminal shows on one line that each
+# overwrites; its time in seconds goes to $work/seconds, the load average
+# before it to $work/load. Exit status 1 (a case failed) is an output worth
+# showing; anything else stops the script.
 run_sample() {
-    local started
+    local started status=0
     load_average > "$work/load"
     started=$(date +%s%N)
-    (cd "$work" && "$@") > "$work/raw" || true
+    (cd "$work" && "$@") > "$work/raw" || status=$?
     echo $((($(date +%s%N) - started + 500000000) / 1000000000)) > "$work/seconds"
-    sed "s|$work/||g" "$work/raw" > "$work/out"
+    if [ "$status" -gt 1 ]; then
+        cat "$work/raw" >&2
+        echo "$* ended with exit status $status" >&2
+        exit 1
+    fi
+    sed "s|$work/||g" "$work/raw" | grep -vE '^\[[0-9]+/[0-9]+\] ' > "$work/out" || true
 }
 
 # Writes the file $3 between the markers of sample $2 in the file $1.
@@ -82,8 +90,8 @@ fenced() {
 # The quick start's run: what the terminal shows, both streams.
 run_sample bash -c "build/bin/matrix-bench run $extra 2>&1"
 {
-    echo "On this machine ($machine; load average $(cat "$work/load") before"
-    echo "the run), \`build/bin/matrix-bench run${extra:+ $extra}\` took $(cat "$work/seconds") s and printed:"
+    echo "On this machine ($machine; load average $(cat "$work/load") before" \
+         "the run), \`build/bin/matrix-bench run${extra:+ $extra}\` took $(cat "$work/seconds") s and printed:" | fold -s -w 76 | sed 's/ *$//'
     echo
     fenced "$work/out"
 } > "$work/sample"
@@ -95,10 +103,10 @@ if [ -n "$clang_tree" ]; then
     gcc_version=$(compiler_version "${CXX_GCC:-g++}")
     clang_version=$(compiler_version "${CXX_CLANG:-clang++}")
     {
-        echo "On this machine ($machine; $gcc_version and $clang_version;"
-        echo "load average $(cat "$work/load") before the run), the last command${extra:+, with $extra added,}"
-        echo "took $(cat "$work/seconds") s and printed on standard output (the lines on standard error say"
-        echo "which CPU the runs went to, as in the quick start):"
+        echo "On this machine ($machine; $gcc_version and $clang_version;" \
+             "load average $(cat "$work/load") before the run), the last command${extra:+, with $extra added,}" \
+             "took $(cat "$work/seconds") s and printed on standard output (the lines on standard error say" \
+             "which CPU the runs went to, as in the quick start):" | fold -s -w 76 | sed 's/ *$//'
         echo
         fenced "$work/out"
     } > "$work/sample"
