@@ -163,7 +163,10 @@ std::vector<std::string> machine_movement(const CpuRecord& record) {
         if (touched.size() > 4) names += fmt::format(" and {} more", touched.size() - 4);
         line += fmt::format("; it moved beyond its scatter during {}", names);
     }
-    lines.push_back(line + "; the intervals take in what moved between occasions");
+    lines.push_back(line +
+                    "; the intervals take in what moved between this run's occasions, not what "
+                    "moves between runs: another run's medians may differ by as much, ratios of "
+                    "builds measured together far less");
     return lines;
 }
 
