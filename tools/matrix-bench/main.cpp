@@ -171,6 +171,10 @@ int run(const RunOptions& options) {
     // The probe may drift between cases by the precision asked of the medians.
     results.cpu = start_cpu_watch(cpu_request, settings.stop.precision, cpu_lines);
     results.system_before->busy_shares = results.cpu->busy_at_start;
+    if (cpu_request.mode == CpuRequest::Mode::automatic && results.cpu->cpu &&
+        planned_occasions(settings.stop) > 1 && !cpu_lines.empty())
+        cpu_lines.front() += fmt::format("; chosen again before each of the {} occasions",
+                                         planned_occasions(settings.stop));
     print_notes(cpu_lines);
     print_notes(warnings(busy_warnings(*results.cpu)));
     print_notes(warnings(noise_warnings(*results.system_before)));

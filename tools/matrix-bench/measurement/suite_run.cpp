@@ -410,23 +410,21 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
         for (std::int32_t n : settings.sizes)
             cases.push_back(std::make_unique<CaseRun>(settings, program, n));
     const int occasions = planned_occasions(settings.stop);
+    // Progress counts each case's occasions: [step/cases × occasions].
+    const std::size_t steps = cases.size() * static_cast<std::size_t>(occasions);
+    std::size_t step = 0;
     for (int occasion = 0; occasion < occasions && !interrupted(); ++occasion) {
         if (std::all_of(cases.begin(), cases.end(),
                         [](const auto& one_case) { return one_case->finished(); }))
             break;
         const std::optional<int> cpu =
             callbacks.cpu_for_occasion ? callbacks.cpu_for_occasion(occasion) : settings.cpu;
-        std::size_t place = 0;
-        const std::size_t active = static_cast<std::size_t>(
-            std::count_if(cases.begin(), cases.end(),
-                          [](const auto& one_case) { return !one_case->finished(); }));
         for (std::size_t c : occasion_order(cases.size(), occasion, settings.seed)) {
             CaseRun& one_case = *cases[c];
             if (one_case.finished()) continue;
             if (interrupted()) break;
-            const std::string label =
-                fmt::format("[{}/{} {}/{}] {} n={}: ", occasion + 1, occasions, ++place, active,
-                            program_name(one_case.program()), one_case.n());
+            const std::string label = fmt::format("[{}/{}] {} n={}: ", ++step, steps,
+                                                  program_name(one_case.program()), one_case.n());
             bool whole = true;
             try {
                 whole = one_case.run_occasion(occasion, cpu, [&](const std::string& step) {
