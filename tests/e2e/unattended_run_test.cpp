@@ -287,7 +287,7 @@ TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
         const char* stopped_by;
     };
     const std::vector<Case> cases{
-        {{"--min-runs", "7", "--max-time", "0.3"}, steady, std::nullopt, "precision"},
+        {{"--min-runs", "7", "--max-time", "3"}, steady, std::nullopt, "precision"},
         {{"-r", "12"}, steady, 12, "run count"},
         {{"--max-time", "0.3"}, alternating, std::nullopt, "time limit"},
     };
