@@ -143,7 +143,17 @@ else
     say "3. Long pinned reference: skipped, the default run recorded no chosen CPU"
 fi
 
-XX
+say "4. A/A: the same build under two names, its programs copied to $out/copy"
+mkdir -p "$out/copy"
+for program in gauss-jordan dense-product dense-addition; do cp "$bin/$program" "$out/copy/"; done
+for i in 1 2 3; do
+    seconds=$(timed_run "aa-$i" -b "a=$bin" -b "b=$out/copy")
+    say "  run $i (${seconds} s): $(significant "$out/aa-$i/results.json")"
+done
+"$bench" compare "$out/default-1/results.json" "$out/default-2/results.json" -o "$out/compare" \
+    > "$out/compare.log" 2>&1 || true
+say "  compare of default runs 1 and 2: $(significant "$out/compare/results.json")"
+grep "moved" "$out/compare.log" | sed 's/^/  /' | tee -a "$summary" || true
 
 # Busy loops pinned to the given CPUs; their pids go to $loops.
 loops=()
