@@ -292,6 +292,7 @@ TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stopped_by);
+        fs::remove_all(dir_ / "out");
         std::vector<std::string> arguments{"-p", "dense-addition", "-n", "4", "-b",
                                            c.build.string(), "-o", "out"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
@@ -379,7 +380,7 @@ TEST_F(UnattendedRun, CpuIsChosenByDefaultAndNoneLeavesRunsUnpinned) {
 
     fs::remove(affinity);
     std::vector<std::string> unpinned = cases;
-    unpinned.insert(unpinned.end(), {"--cpu", "none"});
+    unpinned.insert(unpinned.end(), {"--cpu", "none", "--force"});
     const ProgramRun free_run = this->run(unpinned);
     ASSERT_NE(free_run.exit_status, 2) << free_run.err;
     EXPECT_EQ(results()["cpu"]["mode"], "none");

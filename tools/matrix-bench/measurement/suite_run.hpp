@@ -37,6 +37,9 @@ struct SuiteSettings {
     std::filesystem::path scratch_parent = "/tmp";
     // Every program run is pinned to this CPU.
     std::optional<int> cpu;
+    // Runs the cases that the memory and time estimates would refuse
+    // (case_fit.hpp); their programs still run under the memory limit.
+    bool ignore_estimates = false;
 };
 
 // One build's figures for one case.

@@ -200,6 +200,7 @@ nlohmann::json results_document(const ReportInput& input) {
                            ? nlohmann::json(*mean_busy_share(results.busy_during_run))
                            : nlohmann::json(nullptr)}}}};
     if (results.cpu) document["cpu"] = cpu_json(*results.cpu);
+    if (results.system_before) document["other_runs_at_start"] = results.other_runs;
 
     nlohmann::json entries = nlohmann::json::array();
     for (const CaseComparison& one_case : comparison.cases)
