@@ -16,6 +16,8 @@ TEST(CaseEstimate, MemoryOfTheArrays) {
     EXPECT_EQ(program_memory_bytes(Program::dense_addition, 1024), 12 * mib + program_overhead_bytes);
     EXPECT_EQ(program_memory_bytes(Program::gauss_jordan, 1024), 16 * mib + program_overhead_bytes);
     EXPECT_EQ(verification_memory_bytes(Program::dense_product, 1024), 16 * mib);
+    // A large product is verified on 64 rows: no whole exact result.
+    EXPECT_EQ(verification_memory_bytes(Program::dense_product, 4096), 193 * mib);
     // The input, the exact and the given result, and five double matrices.
     EXPECT_EQ(verification_memory_bytes(Program::gauss_jordan, 1024), 52 * mib);
     // The largest side: 64-bit arithmetic, 24 GiB of arrays.

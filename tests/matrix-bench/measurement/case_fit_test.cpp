@@ -24,11 +24,15 @@ TEST(CaseFit, RefusedWhenTheMemoryOrTheTimeoutCannotHoldIt) {
         std::string text;
     };
     const Case cases[] = {
-        // The product's verification holds four matrices of 8 GiB.
+        // Three matrices of 8 GiB and the program's code.
         {Program::dense_product, 46340, 600, available(22.8), FailureKind::refused_memory,
-         "needs 32.0 GiB of memory, 22.8 GiB available"},
+         "needs 24.1 GiB of memory, 22.8 GiB available"},
         {Program::dense_product, 46340, 600, MemoryAvailable{3 * gib, "control group /jobs/7"},
-         FailureKind::refused_memory, "needs 32.0 GiB of memory, 3.0 GiB available (control group /jobs/7)"},
+         FailureKind::refused_memory,
+         "needs 24.1 GiB of memory, 3.0 GiB available (control group /jobs/7)"},
+        // The inversion's verification holds 52 bytes per element: 19.4 GiB.
+        {Program::gauss_jordan, 20000, std::nullopt, available(16), FailureKind::refused_memory,
+         "needs 19.4 GiB of memory, 16.0 GiB available"},
         // 1.6e13 operations: minutes at best, never within 10 s.
         {Program::dense_product, 20000, 10, available(64), FailureKind::refused_time,
          "one run is estimated at"},

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "verification.hpp"
+
 namespace matrix_bench {
 
 namespace {
@@ -63,6 +65,11 @@ TimeRange file_seconds(double bytes) { return {bytes / file_fast, bytes / file_s
 
 int file_count(Program program) { return program == Program::gauss_jordan ? 1 : 2; }
 
+// A product this large is verified on a sample of rows (verification.hpp).
+bool sampled(Program program, std::int32_t n) {
+    return program == Program::dense_product && n >= sampled_product_from;
+}
+
 }  // namespace
 
 std::uint64_t program_memory_bytes(Program program, std::int32_t n) {
@@ -71,11 +78,15 @@ std::uint64_t program_memory_bytes(Program program, std::int32_t n) {
 }
 
 std::uint64_t verification_memory_bytes(Program program, std::int32_t n) {
-    // Inputs, exact result and result as floats; the inversion's double
-    // augmented matrix, inverse, |inverse| and |A| at its peak.
-    const std::uint64_t floats = static_cast<std::uint64_t>(file_count(program) + 2);
+    // Inputs, exact result (of the sampled rows only, a few n) and result
+    // as floats; the inversion's double augmented matrix, inverse, |inverse|
+    // and |A| at its peak.
+    const std::uint64_t floats = static_cast<std::uint64_t>(file_count(program) + 2) -
+                                 (sampled(program, n) ? 1 : 0);
     const std::uint64_t doubles = program == Program::gauss_jordan ? 2 + 1 + 1 + 1 : 0;
-    return bytes_per_element_squared(n, 4 * floats + 8 * doubles);
+    const std::uint64_t sample =
+        sampled(program, n) ? 4 * static_cast<std::uint64_t>(sampled_row_count) * n : 0;
+    return bytes_per_element_squared(n, 4 * floats + 8 * doubles) + sample;
 }
 
 double kernel_flops(Program program, std::int32_t n) {
@@ -107,6 +118,9 @@ TimeRange input_seconds(Program program, std::int32_t n) {
 
 TimeRange verification_seconds(Program program, std::int32_t n) {
     const TimeRange reading = file_seconds(4 * squared(n) * (file_count(program) + 1));
+    if (sampled(program, n))
+        return reading + kernel_seconds(program, n,
+                                        kernel_flops(program, n) * sampled_row_count / n);
     if (program != Program::gauss_jordan)
         return reading + kernel_seconds(program, n, kernel_flops(program, n));
     const TimeRange reference = kernel_seconds(program, n, kernel_flops(program, n));

@@ -22,8 +22,8 @@ inline constexpr std::uint64_t program_overhead_bytes = std::uint64_t{64} << 20;
 std::uint64_t program_memory_bytes(Program program, std::int32_t n);
 
 // Bytes matrix-bench holds while it verifies a result: the inputs, the exact
-// result and the program's result, and for the inversion the bound's
-// double-precision inverse as well.
+// result (of the sampled rows only for a large product) and the program's
+// result, and for the inversion the bound's double-precision inverse as well.
 std::uint64_t verification_memory_bytes(Program program, std::int32_t n);
 
 // Floating-point operations of one run's kernel.

@@ -36,6 +36,7 @@ nlohmann::json figures_json(const BuildFigures& figures) {
           {"detail", verdict.detail}}},
         {"relation", relation_name(figures.relation)},
     };
+    if (verdict.checked_rows > 0) entry["verification"]["checked_rows"] = verdict.checked_rows;
     if (figures.kernel_median) {
         entry["kernel_ms_median"] = *figures.kernel_median;
         entry["kernel_ms_min"] =
