@@ -33,17 +33,18 @@ constexpr Rates kernel_rates(Program program) {
     switch (program) {
         case Program::gauss_jordan:
         case Program::dense_product:
-            return {200e9, 3e9};
+            return {150e9, 4e9};
         case Program::dense_addition:
-            return {10e9, 0.3e9};
+            return {10e9, 0.4e9};
     }
-    return {200e9, 0.3e9};
+    return {150e9, 0.4e9};
 }
-// Matrices beyond the caches stream from main memory: several times slower,
-// and at least twice even on a fast machine.
+// Matrices beyond the caches stream from main memory: the product at
+// n = 2048 ran at 5.7 GFLOP/s against 39 at n = 1024 here, at least twice
+// slower even on a fast machine.
 constexpr std::uint64_t cache_bytes = std::uint64_t{16} << 20;
 constexpr double fast_slowdown_beyond_caches = 2;
-constexpr double slow_slowdown_beyond_caches = 4;
+constexpr double slow_slowdown_beyond_caches = 2.5;
 
 // Matrix files read and written, from the page cache to a slow disk; the
 // inputs are generated at about the slow rate.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "text_file.hpp"
@@ -24,6 +25,19 @@ std::vector<std::string> arguments_of(const std::string& cmdline) {
     }
     if (!current.empty()) arguments.push_back(current);
     return arguments;
+}
+
+// The parent's pid from /proc/PID/stat, whose second field (the command)
+// may hold spaces and parentheses: the fields after its last ')' follow.
+pid_t parent_of(const std::filesystem::path& process) {
+    const auto stat = read_text_file(process / "stat");
+    if (!stat) return 0;
+    const auto close = stat->rfind(')');
+    if (close == std::string::npos) return 0;
+    char state = 0;
+    int parent = 0;
+    if (std::sscanf(stat->c_str() + close + 1, " %c %d", &state, &parent) != 2) return 0;
+    return parent;
 }
 
 bool all_digits(const std::string& text) {
@@ -52,8 +66,13 @@ std::vector<OtherRun> other_matrix_bench_runs() {
         std::string command;
         for (const std::string& argument : arguments_of(*cmdline))
             command += (command.empty() ? "" : " ") + argument;
-        runs.push_back({static_cast<pid_t>(std::stol(name)), command});
+        runs.push_back({static_cast<pid_t>(std::stol(name)), command, parent_of(entry.path())});
     }
+    // A run's child between fork and exec shows the run's own command line.
+    std::erase_if(runs, [&runs](const OtherRun& run) {
+        return std::any_of(runs.begin(), runs.end(),
+                           [&run](const OtherRun& other) { return other.pid == run.parent; });
+    });
     std::sort(runs.begin(), runs.end(),
               [](const OtherRun& a, const OtherRun& b) { return a.pid < b.pid; });
     return runs;

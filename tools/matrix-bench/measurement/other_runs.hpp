@@ -12,11 +12,13 @@ namespace matrix_bench {
 struct OtherRun {
     pid_t pid = 0;
     std::string command;  // its command line, arguments joined by spaces
+    pid_t parent = 0;
 };
 
 // The processes of this machine (as /proc shows them) whose program is
 // named matrix-bench and whose arguments hold the subcommand run, this
-// process excepted. Empty where /proc cannot be read.
+// process and the children of such runs (not yet replaced by the program
+// they start) excepted. Empty where /proc cannot be read.
 std::vector<OtherRun> other_matrix_bench_runs();
 
 // Whether a command line, its arguments separated by NUL bytes as in
