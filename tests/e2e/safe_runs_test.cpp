@@ -280,4 +280,29 @@ TEST_F(SafeRuns, KillBySignalNineIsNamed) {
     }
 }
 
+// Another run on this machine is named before the first case and recorded.
+TEST_F(SafeRuns, AnotherRunOnThisMachineIsNamed) {
+    // A shell whose command line reads like a run's: "matrix-bench -c ... run".
+    const pid_t other = ::fork();
+    if (other == 0) {
+        ::execl("/bin/sh", "matrix-bench", "-c", "sleep 60; :", "run", nullptr);
+        ::_exit(127);
+    }
+    const fs::path build = make_build({{"dense-addition", "echo '{\"execution_time_ms\": 1}'"}});
+    const ProgramRun run =
+        this->run({"-p", "dense-addition", "-n", "4", "-r", "1", "-b", build.string(), "-o", "out"});
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+
+    const std::string named = "pid " + std::to_string(other) + ": matrix-bench -c sleep 60; : run";
+    EXPECT_NE(run.err.find("warning: another matrix-bench was measuring on this machine"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
+    // Before the first case.
+    EXPECT_LT(run.err.find(named), run.err.find("[1/1] dense-addition n=4")) << run.err;
+    const json others = results()["other_runs_at_start"];
+    EXPECT_NE(std::find(others.begin(), others.end(), named), others.end()) << others;
+}
+
 }  // namespace
