@@ -63,7 +63,7 @@ std::vector<CheckResult> check_conformance(const ConformSettings& settings) {
         under_test.settings = &settings;
         results.push_back(first_run_check(under_test));
         settings.note(duration_note(under_test));
-        for (auto group : {result_checks, failure_checks, time_checks})
+        for (auto group : {result_checks, time_checks, failure_checks})
             for (CheckResult& result : group(under_test)) results.push_back(std::move(result));
     }
     return results;

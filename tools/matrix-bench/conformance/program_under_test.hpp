@@ -55,7 +55,8 @@ CheckResult judged(const ProgramUnderTest& program, std::string_view check,
 CheckResult not_run(const ProgramUnderTest& program, std::string_view check, std::string expected);
 
 // The checks of each group. The first run's check comes first: the time
-// checks compare with that run.
+// checks compare with that run. The failures come last, so that a port
+// that hangs on them still has every other check made.
 CheckResult first_run_check(ProgramUnderTest& program);
 std::vector<CheckResult> result_checks(ProgramUnderTest& program);
 std::vector<CheckResult> failure_checks(ProgramUnderTest& program);

@@ -66,9 +66,13 @@ std::vector<std::string> ended_well(const ObservedRun& run) {
     return {};
 }
 
-// The timing line's problems, or its time in the second element.
+// The time of the timing line, read from the first line alone: a second
+// line fails the timing-line check, and the time can still be judged.
 std::optional<double> kernel_time(const ObservedRun& run, std::vector<std::string>& problems) {
-    const TimingLineReading reading = read_timing_line(run.child.out);
+    const std::string& out = run.child.out;
+    const auto end = out.find('\n');
+    const TimingLineReading reading =
+        read_timing_line(end == std::string::npos ? out : out.substr(0, end + 1));
     if (!reading.line) {
         problems.push_back("no timing line to judge: " + reading.problem);
         return std::nullopt;
@@ -93,11 +97,11 @@ CheckResult first_run_check(ProgramUnderTest& program) {
     if (!first.run.child.err.empty())
         problems.push_back("standard error not empty on success: " + excerpt(first.run.child.err));
     CheckResult result = judged(program, "timing-line", expected, problems, &first.run);
-    if (reading.line) {
-        first.kernel_ms = reading.line->ms;
+    if (reading.line)
         if (const auto note = number_format_note(*reading.line))
             result.information.push_back(*note);
-    }
+    std::vector<std::string> unread;
+    first.kernel_ms = kernel_time(first.run, unread);
     program.first_run = std::move(first);
     return result;
 }
