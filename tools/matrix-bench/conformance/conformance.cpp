@@ -36,7 +36,7 @@ namespace {
 
 // The runs the checks of one program make after the first one.
 std::size_t runs_after_first(Program program) {
-    std::size_t runs = 2;  // the timing-size run and the stalled input
+    std::size_t runs = 4;  // a few of growing size for the time, the stalled input
     for (const ResultCase& c : result_cases()) runs += applies_to(c.applies, program);
     for (const FailureCase& c : failure_cases()) runs += applies_to(c.applies, program);
     return runs;
@@ -45,9 +45,9 @@ std::size_t runs_after_first(Program program) {
 std::string duration_note(const ProgramUnderTest& program) {
     const double run_ms = program.first_run->run.child.wall_ms;
     const std::size_t runs = runs_after_first(program.program);
-    // The stall, and about a third of a second for the run sized to take 150 ms.
+    // The stall, and about half a second for the runs sized to take 150 ms.
     const double seconds = runs * run_ms / 1e3 + 0.3 + 0.5;
-    return fmt::format("{}: its first run took {:.0f} ms; {} runs more, about {:.0f} s{}",
+    return fmt::format("{}: its first run took {:.0f} ms; about {} runs more, about {:.0f} s{}",
                        program_name(program.program), run_ms, runs, std::max(1.0, seconds),
                        program.timeouts > 0 ? " (it reached the time limit)" : "");
 }

@@ -85,6 +85,13 @@ std::int32_t damage_last(Program program, const fs::path& directory, const std::
     return 0;
 }
 
+// Every input damaged alike: a port that accepts the damage finds inputs of
+// equal side lengths and goes on, instead of failing on their difference.
+std::int32_t damage_all(Program program, const fs::path& directory, const std::string& bytes) {
+    for (const std::string& name : input_files(program)) write_bytes(directory / name, bytes);
+    return 0;
+}
+
 // NaN payloads, signalling NaNs, infinities, zeros of both signs and
 // subnormals, arranged so that no operation meets two NaNs: every NaN of
 // the result then has one source, and its bits are fixed (a signalling
@@ -206,16 +213,16 @@ const std::vector<FailureCase>& failure_cases() {
         {"short-header", "{last} 3 bytes long", Applies::all,
          [](Program p, const fs::path& d) { return damage_last(p, d, std::string("\x03\0\0", 3)); },
          ErrorMessage::none, false},
-        {"zero-side-length", "{first} declaring side length 0, followed by 4 floats",
+        {"zero-side-length", "every input declaring side length 0, followed by 4 floats",
          Applies::all,
          [](Program p, const fs::path& d) {
-             return damage_first(p, d, int32_bytes(0) + std::string(16, '\0'));
+             return damage_all(p, d, int32_bytes(0) + std::string(16, '\0'));
          },
          ErrorMessage::none, true},
-        {"negative-side-length", "{last} declaring side length -2, followed by 4 floats",
+        {"negative-side-length", "every input declaring side length -2, followed by 4 floats",
          Applies::all,
          [](Program p, const fs::path& d) {
-             return damage_last(p, d, int32_bytes(-2) + std::string(16, '\0'));
+             return damage_all(p, d, int32_bytes(-2) + std::string(16, '\0'));
          },
          ErrorMessage::none, false},
         {"short-data", "{last} declaring n = 3 and holding 5 floats", Applies::all,

@@ -22,8 +22,8 @@ using namespace std::chrono_literals;
 
 constexpr std::int32_t first_run_size = 32;
 // The kernel time aimed at for the run that shows threads and units: long
-// enough that a second thread shows in the CPU time, short for the C++
-// programs (their runs reach the largest sizes below first).
+// enough that a second thread shows in the CPU time; the C++ programs reach
+// the largest sizes below first, in a fraction of a second.
 constexpr double timing_run_target_ms = 150;
 // No single thread does more: a time implying more was not in milliseconds.
 constexpr double most_flops_per_second = 1e12;
@@ -35,7 +35,7 @@ std::int32_t largest_timing_size(Program program) {
     switch (program) {
         case Program::gauss_jordan: return 512;
         case Program::dense_product: return 768;
-        case Program::dense_addition: return 2048;
+        case Program::dense_addition: return 1024;
     }
     return first_run_size;
 }
@@ -45,18 +45,6 @@ std::int32_t largest_timing_size(Program program) {
 std::optional<double> least_flops(Program program, std::int32_t n) {
     if (program == Program::dense_addition) return std::nullopt;
     return 2.0 * n * n * n;
-}
-
-// A size at which the program's kernel should take about the target time,
-// scaled from the first run (n³ work, or n² for the addition).
-std::int32_t timing_run_size(const ProgramUnderTest& program) {
-    const FirstRun& first = *program.first_run;
-    if (!first.kernel_ms) return first.n;
-    const double exponent = program.program == Program::dense_addition ? 0.5 : 1.0 / 3;
-    const double scale = std::pow(timing_run_target_ms / std::max(*first.kernel_ms, 1e-3), exponent);
-    const double n = std::clamp(first.n * scale, double(first.n),
-                                double(largest_timing_size(program.program)));
-    return static_cast<std::int32_t>(n);
 }
 
 std::vector<std::string> ended_well(const ObservedRun& run) {
@@ -106,94 +94,168 @@ CheckResult first_run_check(ProgramUnderTest& program) {
     return result;
 }
 
+namespace {
+
+// A run on the default inputs of side length n, with its printed time.
+struct TimedRun {
+    std::int32_t n = 0;
+    ObservedRun run;
+    std::optional<double> ms;
+};
+
+TimedRun timed_run(ProgramUnderTest& program, std::int32_t n) {
+    const ScratchDirectory directory(scratch_parent(program));
+    write_default_inputs(program.program, n, directory.path());
+    TimedRun timed{n, run_program(program, directory.path()), std::nullopt};
+    std::vector<std::string> unread;
+    timed.ms = kernel_time(timed.run, unread);
+    return timed;
+}
+
+// Whether one run's time can be milliseconds: no larger than the run's
+// wall time (microseconds, nanoseconds are), and not implying more
+// operations per second than one thread does (seconds often are).
+void add_unit_problems(Program program, const TimedRun& timed, std::vector<std::string>& problems) {
+    if (!timed.ms) return;
+    const double ms = *timed.ms;
+    if (ms > timed.run.child.wall_ms)
+        problems.push_back(fmt::format(
+            "n = {}: the printed time {} exceeds the run's wall time of {:.1f} ms: not in "
+            "milliseconds (microseconds? nanoseconds?)",
+            timed.n, ms, timed.run.child.wall_ms));
+    const auto flops = least_flops(program, timed.n);
+    if (flops && ms > 0 && *flops / (ms / 1e3) > most_flops_per_second)
+        problems.push_back(fmt::format(
+            "n = {}: the printed time {} ms for at least {:.3g} floating-point operations means "
+            "more than 1 TFLOP/s on one thread: not in milliseconds (seconds?)",
+            timed.n, ms, *flops));
+}
+
+// Between two sizes the run's CPU time grows by about the kernel's growth
+// (the CPU time, unlike the wall time, does not grow while the run waits
+// for a CPU on a busy machine); a printed time that grows by far less is in
+// a larger unit. Judged only where the growth stands clear of the noise of
+// starting a process, which for the addition's small kernel it never does.
+void add_growth_problem(Program program, const TimedRun& small, const TimedRun& large,
+                        std::vector<std::string>& problems) {
+    if (!small.ms || !large.ms || program == Program::dense_addition) return;
+    const double cpu_growth = large.run.child.cpu_ms - small.run.child.cpu_ms;
+    const double printed_growth = *large.ms - *small.ms;
+    if (cpu_growth >= 100 && printed_growth < 0.1 * cpu_growth)
+        problems.push_back(fmt::format(
+            "from n = {} to n = {} the CPU time grew by {:.0f} ms and the printed time by {}: "
+            "not in milliseconds (seconds?)",
+            small.n, large.n, cpu_growth, printed_growth));
+}
+
+// Runs at growing sizes until the printed time reaches the target or the
+// size its largest. Each step at most doubles the side length, and none is
+// taken once a run's wall time, times the 8 that doubling may cost, would
+// pass the time limit: a printed time in the wrong unit cannot drive the
+// size into a run that times out.
+std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
+    std::vector<TimedRun> runs{std::move(probe)};
+    const double exponent = program.program == Program::dense_addition ? 0.5 : 1.0 / 3;
+    const std::int32_t largest = largest_timing_size(program.program);
+    const double limit_ms = program.settings->timeout_seconds * 1e3;
+    while (true) {
+        const TimedRun& last = runs.back();
+        if (!last.ms || *last.ms >= timing_run_target_ms || last.n >= largest ||
+            last.run.child.wall_ms * 8 > limit_ms)
+            break;
+        const double factor =
+            std::min(2.0, std::pow(timing_run_target_ms / std::max(*last.ms, 1e-3), exponent));
+        const auto n = std::min(largest, static_cast<std::int32_t>(last.n * factor));
+        if (n <= last.n) break;
+        runs.push_back(timed_run(program, n));
+    }
+    return runs;
+}
+
+CheckResult stalled_input_check(ProgramUnderTest& program, const std::string& expected) {
+    const ScratchDirectory directory(scratch_parent(program));
+    write_default_inputs(program.program, first_run_size, directory.path());
+    const std::filesystem::path last = directory / input_files(program.program).back();
+    std::string bytes;
+    {
+        std::ifstream in(last, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove(last);
+    std::optional<ObservedRun> run;
+    {
+        const StalledPipe pipe(last, bytes, input_stall);
+        run = run_program(program, directory.path());
+    }
+    std::vector<std::string> problems = ended_well(*run);
+    const auto before = program.first_run->kernel_ms;
+    if (problems.empty())
+        if (const auto ms = kernel_time(*run, problems); ms && before) {
+            const double limit = *before + stall_share_seen * double(input_stall.count());
+            if (*ms >= limit)
+                problems.push_back(fmt::format(
+                    "the time grew from {} ms to {} ms when the input stalled {} ms: it times "
+                    "the reading of the inputs",
+                    *before, *ms, input_stall.count()));
+        }
+    return judged(program, "time-excludes-reading", expected, problems, &*run);
+}
+
+}  // namespace
+
 std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
     std::vector<CheckResult> results;
-    const std::int32_t n = timing_run_size(program);
-    const std::string units_expected = fmt::format(
-        "default inputs of n = {}: a printed time no larger than the run's wall time, and "
-        "implying no more than 1 TFLOP/s: milliseconds",
-        n);
-    const std::string thread_expected = fmt::format(
-        "default inputs of n = {}: CPU time no larger than wall time + 10 % + 20 ms (+ what "
-        "the first run's start-up took beyond its wall time): one thread",
-        n);
     const std::string stall_expected = fmt::format(
         "default inputs of n = {}, the last input through a named pipe that stalls {} ms before "
         "its last 4 bytes: exit status 0 and a time less than {:.0f} ms above the first run's: "
         "reading is not timed",
         first_run_size, input_stall.count(), stall_share_seen * double(input_stall.count()));
+    const auto units_expected = [](std::int32_t n) {
+        return fmt::format(
+            "default inputs of n = {}, {} and more, up to {}: printed times no larger than "
+            "the runs' wall times, implying no more than 1 TFLOP/s, and growing with the CPU "
+            "time: milliseconds",
+            first_run_size, 2 * first_run_size, n);
+    };
+    const auto thread_expected = [](std::int32_t n) {
+        return fmt::format(
+            "default inputs of n = {}: CPU time no larger than wall time + 10 % + 20 ms (+ what "
+            "the first run's start-up took beyond its wall time): one thread",
+            n);
+    };
     if (given_up(program)) {
-        results.push_back(not_run(program, "time-in-milliseconds", units_expected));
-        results.push_back(not_run(program, "single-thread", thread_expected));
+        results.push_back(not_run(program, "time-in-milliseconds", units_expected(0)));
+        results.push_back(not_run(program, "single-thread", thread_expected(0)));
         results.push_back(not_run(program, "time-excludes-reading", stall_expected));
         return results;
     }
 
-    {
-        const ScratchDirectory directory(scratch_parent(program));
-        write_default_inputs(program.program, n, directory.path());
-        const ObservedRun run = run_program(program, directory.path());
-        std::vector<std::string> units = ended_well(run);
-        if (units.empty()) {
-            if (const auto ms = kernel_time(run, units)) {
-                if (*ms > run.child.wall_ms)
-                    units.push_back(fmt::format(
-                        "the printed time {} exceeds the run's wall time of {:.1f} ms: not in "
-                        "milliseconds (microseconds? nanoseconds?)",
-                        *ms, run.child.wall_ms));
-                const auto flops = least_flops(program.program, n);
-                if (flops && *ms > 0 && *flops / (*ms / 1e3) > most_flops_per_second)
-                    units.push_back(fmt::format(
-                        "the printed time {} ms for at least {:.3g} floating-point operations "
-                        "means more than 1 TFLOP/s on one thread: not in milliseconds "
-                        "(seconds?)",
-                        *ms, *flops));
-            }
-        }
-        results.push_back(judged(program, "time-in-milliseconds", units_expected, units, &run));
+    const TimedRun first{first_run_size, program.first_run->run, program.first_run->kernel_ms};
+    const std::vector<TimedRun> runs = growing_runs(program, timed_run(program, 2 * first_run_size));
+    const TimedRun& timed = runs.back();
+    std::vector<std::string> units = ended_well(timed.run);
+    add_unit_problems(program.program, first, units);
+    for (const TimedRun& run : runs) add_unit_problems(program.program, run, units);
+    add_growth_problem(program.program, first, runs.front(), units);
+    results.push_back(judged(program, "time-in-milliseconds", units_expected(timed.n), units,
+                             &timed.run));
 
-        std::vector<std::string> threads = ended_well(run);
-        const ChildRun& first = program.first_run->run.child;
-        const double start_up_excess = std::max(0.0, first.cpu_ms - first.wall_ms);
-        const double allowed = run.child.wall_ms * 1.1 + 20 + start_up_excess;
-        if (threads.empty() && run.child.cpu_ms > allowed)
-            threads.push_back(fmt::format(
-                "CPU time {:.0f} ms over a wall time of {:.0f} ms (allowed {:.0f} ms): it ran "
-                "on more than one CPU at once",
-                run.child.cpu_ms, run.child.wall_ms, allowed));
-        results.push_back(judged(program, "single-thread", thread_expected, threads, &run));
-    }
+    std::vector<std::string> threads = ended_well(timed.run);
+    const ChildRun& start_up = first.run.child;
+    const double start_up_excess = std::max(0.0, start_up.cpu_ms - start_up.wall_ms);
+    const double allowed = timed.run.child.wall_ms * 1.1 + 20 + start_up_excess;
+    if (threads.empty() && timed.run.child.cpu_ms > allowed)
+        threads.push_back(fmt::format(
+            "CPU time {:.0f} ms over a wall time of {:.0f} ms (allowed {:.0f} ms): it ran on "
+            "more than one CPU at once",
+            timed.run.child.cpu_ms, timed.run.child.wall_ms, allowed));
+    results.push_back(
+        judged(program, "single-thread", thread_expected(timed.n), threads, &timed.run));
 
-    {
-        const ScratchDirectory directory(scratch_parent(program));
-        write_default_inputs(program.program, first_run_size, directory.path());
-        const std::filesystem::path last = directory / input_files(program.program).back();
-        std::string bytes;
-        {
-            std::ifstream in(last, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
-        std::filesystem::remove(last);
-        std::optional<ObservedRun> run;
-        std::vector<std::string> stall;
-        {
-            const StalledPipe pipe(last, bytes, input_stall);
-            run = run_program(program, directory.path());
-        }
-        stall = ended_well(*run);
-        const auto before = program.first_run->kernel_ms;
-        if (stall.empty()) {
-            if (const auto ms = kernel_time(*run, stall); ms && before) {
-                const double limit = *before + stall_share_seen * double(input_stall.count());
-                if (*ms >= limit)
-                    stall.push_back(fmt::format(
-                        "the time grew from {} ms to {} ms when the input stalled {} ms: it "
-                        "times the reading of the inputs",
-                        *before, *ms, input_stall.count()));
-            }
-        }
-        results.push_back(judged(program, "time-excludes-reading", stall_expected, stall, &*run));
-    }
+    if (given_up(program))
+        results.push_back(not_run(program, "time-excludes-reading", stall_expected));
+    else
+        results.push_back(stalled_input_check(program, stall_expected));
     return results;
 }
 
