@@ -31,6 +31,9 @@ TimingLineReading read_timing_line(const std::string& out) {
         reading.problem = "nothing on standard output";
     } else if (out.back() != '\n') {
         reading.problem = "standard output does not end in a line feed: " + excerpt(out);
+    } else if (out.ends_with("\r\n")) {
+        reading.problem = "the line ends in a carriage return and a line feed, not a line feed "
+                          "alone: " + excerpt(out);
     } else if (lines > 1) {
         reading.problem = fmt::format("{} lines on standard output, not one: {}", lines, excerpt(out));
     } else if (!out.starts_with(prefix) || !out.ends_with(suffix)) {
