@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "conformance_report.hpp"
+#include "interrupts.hpp"
 
 namespace matrix_bench {
 
@@ -51,6 +52,11 @@ int conform_command(ConformSettings settings, const std::optional<fs::path>& jso
         settings.timeout_seconds));
     settings.note = print_note;
     const std::vector<CheckResult> results = check_conformance(settings);
+    // The checks cut short by the signal failed for it, not for the port.
+    if (interrupted()) {
+        print_note(fmt::format("interrupted by {}: no table", signal_name(received_signal())));
+        return interrupted_exit_status();
+    }
     std::cout << conformance_table(results);
     if (json_file) {
         json_out << conformance_json(settings, results).dump(2) << "\n";

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "input_cases.hpp"
+#include "interrupts.hpp"
 #include "program_under_test.hpp"
 
 namespace matrix_bench {
@@ -57,6 +58,7 @@ std::string duration_note(const ProgramUnderTest& program) {
 std::vector<CheckResult> check_conformance(const ConformSettings& settings) {
     std::vector<CheckResult> results;
     for (Program program : settings.programs) {
+        if (interrupted()) break;
         ProgramUnderTest under_test;
         under_test.program = program;
         under_test.executable = executable_of(settings, program);
