@@ -21,7 +21,7 @@ std::string error_text(ErrorMessage message, PolicyExpectation policy) {
     if (message == ErrorMessage::none) return "nothing on standard error";
     const std::string report = "\"Error: File not found\\n\" on standard error";
     if (message == ErrorMessage::maybe_missing && policy != PolicyExpectation::quiet)
-        return "nothing or " + report + " on standard error";
+        return "nothing or " + report;
     switch (policy) {
         case PolicyExpectation::report: return report + " (report policy)";
         case PolicyExpectation::quiet: return "nothing on standard error (quiet policy)";

@@ -170,7 +170,7 @@ const std::vector<ResultCase>& result_cases() {
          [](Program p, const fs::path& d) { return write_kind(p, d, InputKind::special, 23); }},
         {"nan-payloads",
          "NaN payloads, signalling NaNs, infinities, -0 and subnormals, no operation meeting two "
-         "NaNs, n = 3 (1 for gauss-jordan): every bit as the loops give it",
+         "NaNs, n = 3 (1 for gauss-jordan)",
          Applies::all, write_nan_payloads, true},
         {"trailing-bytes", "inputs followed by 7 bytes more than their side length says, n = 8",
          Applies::all,
