@@ -150,9 +150,10 @@ void add_growth_problem(Program program, const TimedRun& small, const TimedRun& 
 
 // Runs at growing sizes until the printed time reaches the target or the
 // size its largest. Each step at most doubles the side length, and none is
-// taken once a run's wall time, times the 8 that doubling may cost, would
-// pass the time limit: a printed time in the wrong unit cannot drive the
-// size into a run that times out.
+// taken once a run's wall time, times 16 (doubling costs up to 8 times the
+// work, and a busy machine adds its share), would pass the time limit: a
+// printed time in the wrong unit cannot drive the size into a run that
+// times out.
 std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
     std::vector<TimedRun> runs{std::move(probe)};
     const double exponent = program.program == Program::dense_addition ? 0.5 : 1.0 / 3;
@@ -161,7 +162,7 @@ std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
     while (true) {
         const TimedRun& last = runs.back();
         if (!last.ms || *last.ms >= timing_run_target_ms || last.n >= largest ||
-            last.run.child.wall_ms * 8 > limit_ms)
+            last.run.child.wall_ms * 16 > limit_ms)
             break;
         const double factor =
             std::min(2.0, std::pow(timing_run_target_ms / std::max(*last.ms, 1e-3), exponent));
