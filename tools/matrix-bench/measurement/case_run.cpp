@@ -1,6 +1,7 @@
 #include "case_run.hpp"
 
 #include <fmt/format.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -87,9 +88,15 @@ void run_once(BuildCase& entry, Program program, const SuiteSettings& settings,
     options.timeout_seconds = settings.timeout_seconds;
     options.cpu = place.cpu;
     options.output_limit_bytes = output_limit_bytes;
+    options.address_space_limit = entry.fit->address_space_limit;
     if (place.variation) options.environment = setup_environment(setup, entry.directory);
     const ChildRun run = run_child(entry.build->directory / program_name(program), options);
-    if (const auto failure = run_failure(run, settings.timeout_seconds)) {
+    if (auto failure = run_failure(run, settings.timeout_seconds)) {
+        // matrix-bench kills only on a timeout, an overflow or an interrupt.
+        const bool killed_by_system = run.signal == SIGKILL && !interrupted();
+        if (killed_by_system || run.exit_status == 1)
+            if (const auto cause = likely_out_of_memory(*entry.fit, killed_by_system))
+                failure->text += " (" + *cause + ")";
         fail(entry.result, failure->kind, failure->text);
         entry.result.failure_stderr = output_excerpt(run.err);
         entry.result.failure_stdout = output_excerpt(run.out);
@@ -143,6 +150,15 @@ std::vector<CaseResult> failed_case(const SuiteSettings& settings, Program progr
 // The one place where a case's inputs are made: the free space is checked,
 // the inputs generated once, and every build linked to them.
 bool CaseRun::prepare(const std::function<void(const std::string&)>& progress) {
+    // Before anything is written: a case that cannot fit the memory or the
+    // timeout is refused.
+    fit_ = fit_case(program_, n_, settings_.timeout_seconds, memory_available(),
+                    settings_.ignore_estimates);
+    if (fit_->refusal) {
+        results_ = failed_case(settings_, program_, n_, fit_->refusal->kind, fit_->refusal->text);
+        finished_ = true;
+        return false;
+    }
     scratch_.emplace(settings_.scratch_parent);
     files_ = input_files(program_);
     // The inputs once (every build links to them) and a result per build.
@@ -165,6 +181,7 @@ bool CaseRun::prepare(const std::function<void(const std::string&)>& progress) {
     for (std::size_t b = 0; b < settings_.builds.size(); ++b) {
         BuildCase entry;
         entry.build = &settings_.builds[b];
+        entry.fit = &*fit_;
         entry.stem = "build-" + std::to_string(b);
         entry.directory = scratch_->path() / entry.stem;
         entry.result.build = entry.build->name;

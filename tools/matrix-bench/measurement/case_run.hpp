@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "case_fit.hpp"
 #include "scratch_directory.hpp"
 #include "setup_variation.hpp"
 #include "stop_rule.hpp"
@@ -25,6 +26,7 @@ std::vector<CaseResult> failed_case(const SuiteSettings& settings, Program progr
 // The state of one build during a case.
 struct BuildCase {
     const Build* build = nullptr;
+    const CaseFit* fit = nullptr;    // the case's memory limit and estimates
     std::string stem;                // the fixed start of its working directory's name
     std::filesystem::path directory;  // its working directory now: the name varies by run
     CaseResult result;
@@ -72,6 +74,7 @@ private:
     const SuiteSettings& settings_;
     Program program_;
     std::int32_t n_;
+    std::optional<CaseFit> fit_;  // set first thing at the first occasion
     std::optional<ScratchDirectory> scratch_;
     std::vector<std::string> files_;
     std::map<std::string, std::string> generated_;

@@ -11,8 +11,8 @@
 // occasion and again after its last.
 //
 // Faults stay inside their case: a run that times out, a case that does not
-// fit in the scratch space or whose inputs cannot be made fails that case
-// only. An interrupt (see interrupts.hpp) stops the suite after the running
+// fit in the scratch space, the memory or the timeout (case_fit.hpp) or
+// whose inputs cannot be made fails that case only. An interrupt (see interrupts.hpp) stops the suite after the running
 // program is killed; the occasion it interrupted is dropped, and each case
 // keeps the occasions it had finished.
 #pragma once
@@ -47,6 +47,9 @@ struct SuiteSettings {
     std::filesystem::path scratch_parent = "/tmp";
     // Every program run is pinned to this CPU.
     std::optional<int> cpu;
+    // Runs the cases that the memory and time estimates would refuse
+    // (case_fit.hpp); their programs still run under the memory limit.
+    bool ignore_estimates = false;
     // Names the invocation in its results, so that saved results can tell
     // the builds measured in the same rounds from builds measured apart.
     std::string run_id;
