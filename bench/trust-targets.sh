@@ -39,6 +39,8 @@ summary="$out/summary.txt"
 : > "$summary"
 
 say() { echo "$*" | tee -a "$summary"; }
+# The 1-minute load average, said beside every timed figure.
+load_now() { cut -d' ' -f1 /proc/loadavg; }
 
 # Runs matrix-bench with the given arguments into $out/NAME, printing its wall
 # seconds; its output goes to NAME.log. A status of 1 (some case failed) is
@@ -119,7 +121,7 @@ say "matrix-bench trust targets, $(date -u +%FT%TZ), $(nproc) CPUs, load: $(cut 
 say "1. Three default runs (matrix-bench run, no options)"
 for i in 1 2 3; do
     seconds=$(timed_run "default-$i")
-    say "  run $i: ${seconds} s; $(facts "$out/default-$i/results.json")"
+    say "  run $i: ${seconds} s (load $(load_now) after it); $(facts "$out/default-$i/results.json")"
 done
 
 say "  $(python3 "$agreement_script" "$out"/default-{1,2,3}/results.json | head -1)"
@@ -148,7 +150,7 @@ mkdir -p "$out/copy"
 for program in gauss-jordan dense-product dense-addition; do cp "$bin/$program" "$out/copy/"; done
 for i in 1 2 3; do
     seconds=$(timed_run "aa-$i" -b "a=$bin" -b "b=$out/copy")
-    say "  run $i (${seconds} s): $(significant "$out/aa-$i/results.json")"
+    say "  run $i (${seconds} s, load $(load_now) after it): $(significant "$out/aa-$i/results.json")"
 done
 "$bench" compare "$out/default-1/results.json" "$out/default-2/results.json" -o "$out/compare" \
     > "$out/compare.log" 2>&1 || true
@@ -200,7 +202,7 @@ if [[ $# -eq 4 ]]; then
     say "7. Two builds that differ: three default runs of $baseline_bin against $other_bin"
     for i in 1 2 3; do
         seconds=$(timed_run "two-$i" -b "baseline=$baseline_bin" -b "other=$other_bin")
-        say "  run $i: ${seconds} s"
+        say "  run $i: ${seconds} s (load $(load_now) after it)"
     done
     python3 "$agreement_script" "$out"/two-{1,2,3}/results.json | sed 's/^/  /' | tee -a "$summary"
 fi
