@@ -300,7 +300,9 @@ TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
         const json document = results();
         const json& entry = document["results"][0];
         EXPECT_EQ(entry["stopped_by"], c.stopped_by);
-        if (c.runs) EXPECT_EQ(entry["kernel_ms"].size(), *c.runs);
+        if (c.runs) {
+            EXPECT_EQ(entry["kernel_ms"].size(), *c.runs);
+        }
         const bool reached = std::string(c.stopped_by) != "time limit";
         EXPECT_EQ(entry["precision_reached"], reached);
         EXPECT_EQ(run.out.find("stopped at the time limit") != std::string::npos, !reached)
