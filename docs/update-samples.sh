@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Runs the commands whose outputs the README and the pages under docs/ show,
+# and writes each output between its marker comments:
+#
+#   <!-- sample: NAME -->
+#   ... replaced by this script ...
+#   <!-- /sample -->
+#
+#   docs/update-samples.sh BUILD_TREE [CLANG_BUILD_TREE]
+#
+# BUILD_TREE is a built tree of this project (its bin/ holds matrix-bench
+# and the programs): it stands for the quick start's build/, and as the
+# default compiler's build it stands for build-gcc/ too. CLANG_BUILD_TREE
+# holds the programs built by clang++ (build-clang/); without it the
+# two-compiler sample and the report page's screenshot are left as they are.
+#
+# The commands run as the docs show them, from a directory in which build/,
+# build-gcc/ and build-clang/ are links to the given trees, so the outputs
+# name the paths a reader has (build/bin, build-clang/bin, results/); the
+# absolute path of that directory, where a tool prints one, is cut out.
+#
+# Samples and where they go:
+#   quick-start     README.md          build/bin/matrix-bench run
+#   two-compilers   README.md          ... run -r 10 -b gcc=build-gcc/bin -b clang=build-clang/bin
+#   machines-view   docs/reference.md  ... compare of tests/fixtures/compare/node-{a,b}-results.json
+#   docs/report-page.png               the page of a two-build run, in headless Chromium
+#
+# Figures are only worth showing from a quiet machine: each sample says the
+# load average it was made under. SAMPLE_RUN_OPTIONS (e.g. "-n 64,128")
+# is added to every run, for a quick check of this script; the samples then
+# name the options they were made with.
+set -euo pipefail
+
+[ $# -ge 1 ] || { sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2; }
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_tree=$(cd "$1" && pwd)
+clang_tree=${2:+$(cd "$2" && pwd)}
+extra=${SAMPLE_RUN_OPTIONS:-}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+ln -s "$build_tree" "$work/build"
+ln -s "$build_tree" "$work/build-gcc"
+[ -z "$clang_tree" ] || ln -s "$clang_tree" "$work/build-clang"
+
+# The machine, as a sample's first line names it.
+cpu_model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+machine="${cpu_model:-$(uname -m)}, $(getconf _NPROCESSORS_ONLN) logical CPUs, $(. /etc/os-release && echo "$PRETTY_NAME")"
+load_average() { cut -d ' ' -f 1-3 /proc/loadavg | sed 's/ /, /g'; }
+compiler_version() { "$1" --version | head -n 1; }
+
+# Runs a command in the work directory; its output goes to $work/out, with
+# the work directory's path cut out and without the progress lines ("[2/9]
+# gauss-jordan n=512: ..."), which a terminal shows on one line that each
+# overwrites; its time in seconds goes to $work/seconds, the load average
+# before it to $work/load. Exit status 1 (a case failed) is an output worth
+# showing; anything else stops the script.
+run_sample() {
+    local started status=0
+    load_average > "$work/load"
+    started=$(date +%s%N)
+    (cd "$work" && "$@") > "$work/raw" || status=$?
+    echo $((($(date +%s%N) - started + 500000000) / 1000000000)) > "$work/seconds"
+    if [ "$status" -gt 1 ]; then
+        cat "$work/raw" >&2
+        echo "$* ended with exit status $status" >&2
+        exit 1
+    fi
+    sed "s|$work/||g" "$work/raw" | grep -vE '^\[[0-9]+/[0-9]+\] ' > "$work/out" || true
+}
+
+# Writes the file $3 between the markers of sample $2 in the file $1.
+write_sample() {
+    local page="$source_dir/$1" name=$2 content=$3
+    grep -q "^<!-- sample: $name -->\$" "$page" || { echo "$1 has no sample $name" >&2; exit 1; }
+    awk -v name="$name" -v content="$content" '
+        $0 == "<!-- sample: " name " -->" { print; while ((getline line < content) > 0) print line; skipping = 1; next }
+        skipping && $0 == "<!-- /sample -->" { skipping = 0 }
+        !skipping { print }' "$page" > "$work/page"
+    cat "$work/page" > "$page"
+    echo "wrote the sample $name into $1"
+}
+
+fenced() {
+    echo '```text'
+    cat "$1"
+    echo '```'
+}
+
+# The quick start's run: what the terminal shows, both streams.
+run_sample bash -c "build/bin/matrix-bench run $extra 2>&1"
+{
+    echo "On this machine ($machine; load average $(cat "$work/load") before" \
+         "the run), \`build/bin/matrix-bench run${extra:+ $extra}\` took $(cat "$work/seconds") s and printed:" | fold -s -w 76 | sed 's/ *$//'
+    echo
+    fenced "$work/out"
+} > "$work/sample"
+write_sample README.md quick-start "$work/sample"
+
+# Two compilers, one run: the table and its notes (standard output).
+if [ -n "$clang_tree" ]; then
+    run_sample bash -c "build/bin/matrix-bench run -r 10 -b gcc=build-gcc/bin -b clang=build-clang/bin $extra 2>/dev/null"
+    gcc_version=$(compiler_version "${CXX_GCC:-g++}")
+    clang_version=$(compiler_version "${CXX_CLANG:-clang++}")
+    {
+        echo "On this machine ($machine; $gcc_version and $clang_version;" \
+             "load average $(cat "$work/load") before the run), the last command${extra:+, with $extra added,}" \
+             "took $(cat "$work/seconds") s and printed on standard output (the lines on standard error say" \
+             "which CPU the runs went to, as in the quick start):" | fold -s -w 76 | sed 's/ *$//'
+        echo
+        fenced "$work/out"
+    } > "$work/sample"
+    write_sample README.md two-compilers "$work/sample"
+fi
+
+# compare of two saved runs from different hosts: fixed files, fixed output.
+cp "$source_dir"/tests/fixtures/compare/node-{a,b}-results.json "$work/"
+run_sample bash -c "build/bin/matrix-bench compare node-a-results.json node-b-results.json"
+{
+    echo '```text'
+    echo '$ build/bin/matrix-bench compare node-a-results.json node-b-results.json'
+    cat "$work/out"
+    echo '```'
+} > "$work/sample"
+write_sample docs/reference.md machines-view "$work/sample"
+
+# The report page of a two-build run, as a browser shows it.
+if [ -n "$clang_tree" ]; then
+    if [ -x /usr/bin/chromium ]; then
+        run_sample bash -c "build/bin/matrix-bench run -n 64,128,256 -r 6 -b gcc=build/bin -b clang=build-clang/bin -o results 2>/dev/null"
+        sed -i "s|$work/||g" "$work/results/report.html"
+        mkdir "$work/profile"
+        /usr/bin/chromium --headless --no-sandbox --disable-gpu --no-first-run \
+            --disable-background-networking --disable-component-update --disable-sync \
+            --user-data-dir="$work/profile" --hide-scrollbars --window-size=1100,2300 \
+            --screenshot="$source_dir/docs/report-page.png" "file://$work/results/report.html" 2>/dev/null
+        echo "wrote docs/report-page.png"
+    else
+        echo "no /usr/bin/chromium: docs/report-page.png is left as it is (apt-get install chromium)"
+    fi
+fi
