@@ -23,12 +23,15 @@
 #   quick-start     README.md          build/bin/matrix-bench run
 #   two-compilers   README.md          ... run -r 10 -b gcc=build-gcc/bin -b clang=build-clang/bin
 #   machines-view   docs/reference.md  ... compare of tests/fixtures/compare/node-{a,b}-results.json
-#   docs/report-page.png               the page of a two-build run, in headless Chromium
+#   python-port     README.md          docs/examples/python-port/dense-addition, the file itself
+#   conform-port    README.md          build/bin/matrix-bench conform docs/examples/python-port -p dense-addition
+#   report-page     docs/report-page.png, the page of a two-build run, in headless Chromium
 #
 # Figures are only worth showing from a quiet machine: each sample says the
 # load average it was made under. SAMPLE_RUN_OPTIONS (e.g. "-n 64,128")
 # is added to every run, for a quick check of this script; the samples then
-# name the options they were made with.
+# name the options they were made with. SAMPLES (e.g. "python-port
+# conform-port") makes only the samples named.
 set -euo pipefail
 
 [ $# -ge 1 ] || { sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2; }
@@ -81,6 +84,9 @@ write_sample() {
     echo "wrote the sample $name into $1"
 }
 
+# Whether the sample $1 is to be made (SAMPLES unset: all of them).
+wanted() { [ -z "${SAMPLES:-}" ] || [[ " $SAMPLES " == *" $1 "* ]]; }
+
 fenced() {
     echo '```text'
     cat "$1"
@@ -88,6 +94,7 @@ fenced() {
 }
 
 # The quick start's run: what the terminal shows, both streams.
+if wanted quick-start; then
 run_sample bash -c "build/bin/matrix-bench run $extra 2>&1"
 {
     echo "On this machine ($machine; load average $(cat "$work/load") before" \
@@ -96,9 +103,10 @@ run_sample bash -c "build/bin/matrix-bench run $extra 2>&1"
     fenced "$work/out"
 } > "$work/sample"
 write_sample README.md quick-start "$work/sample"
+fi
 
 # Two compilers, one run: the table and its notes (standard output).
-if [ -n "$clang_tree" ]; then
+if [ -n "$clang_tree" ] && wanted two-compilers; then
     run_sample bash -c "build/bin/matrix-bench run -r 10 -b gcc=build-gcc/bin -b clang=build-clang/bin $extra 2>/dev/null"
     gcc_version=$(compiler_version "${CXX_GCC:-g++}")
     clang_version=$(compiler_version "${CXX_CLANG:-clang++}")
@@ -114,6 +122,7 @@ if [ -n "$clang_tree" ]; then
 fi
 
 # compare of two saved runs from different hosts: fixed files, fixed output.
+if wanted machines-view; then
 cp "$source_dir"/tests/fixtures/compare/node-{a,b}-results.json "$work/"
 run_sample bash -c "build/bin/matrix-bench compare node-a-results.json node-b-results.json"
 {
@@ -123,9 +132,27 @@ run_sample bash -c "build/bin/matrix-bench compare node-a-results.json node-b-re
     echo '```'
 } > "$work/sample"
 write_sample docs/reference.md machines-view "$work/sample"
+fi
+
+# The example port, and what conform prints of it (both streams).
+if wanted python-port; then
+    { echo '```python'; cat "$source_dir/docs/examples/python-port/dense-addition"; echo '```'; } > "$work/sample"
+    write_sample README.md python-port "$work/sample"
+fi
+if wanted conform-port; then
+    ln -sfn "$source_dir/docs" "$work/docs"
+    run_sample bash -c "build/bin/matrix-bench conform docs/examples/python-port -p dense-addition 2>&1"
+    {
+        echo "On this machine ($machine; load average $(cat "$work/load") before the" \
+             "command), it took $(cat "$work/seconds") s and printed:" | fold -s -w 76 | sed 's/ *$//'
+        echo
+        fenced "$work/out"
+    } > "$work/sample"
+    write_sample README.md conform-port "$work/sample"
+fi
 
 # The report page of a two-build run, as a browser shows it.
-if [ -n "$clang_tree" ]; then
+if [ -n "$clang_tree" ] && wanted report-page; then
     if [ -x /usr/bin/chromium ]; then
         run_sample bash -c "build/bin/matrix-bench run -n 64,128,256 -r 6 -b gcc=build/bin -b clang=build-clang/bin -o results 2>/dev/null"
         sed -i "s|$work/||g" "$work/results/report.html"

@@ -12,6 +12,7 @@
 #include "builds.hpp"
 #include "child_process.hpp"
 #include "comparison.hpp"
+#include "conform_command.hpp"
 #include "cpu_busy.hpp"
 #include "cpu_choice.hpp"
 #include "cpu_watch.hpp"
@@ -409,6 +410,38 @@ int main(int argc, char** argv) {
     compare_command->add_option("-o,--output", compare_options.output_directory,
                                 "Also write results.md, .csv, .json and plots here");
 
+    ConformSettings conform_settings;
+    std::vector<std::string> conform_programs;
+    std::string conform_policy = "either";
+    std::optional<fs::path> conform_json;
+    CLI::App* conform_command_line = app.add_subcommand(
+        "conform",
+        "Check the three programs in DIR against the programs' whole contract (results to the "
+        "bit, failures, the timing line); exit status 1 when a check fails");
+    conform_command_line->add_option("DIR", conform_settings.directory, "Directory of the programs")
+        ->required();
+    conform_command_line
+        ->add_option("-p,--programs", conform_programs, "Programs to check (default: all)")
+        ->delimiter(',')
+        ->check(program_check);
+    conform_command_line
+        ->add_option("--policy", conform_policy,
+                     "Missing-input policy expected: report (\"Error: File not found\"), quiet "
+                     "(silence), or either (default: either, and the table says which)")
+        ->check(CLI::IsMember({"report", "quiet", "either"}))
+        ->capture_default_str();
+    conform_command_line->add_option(
+        "--suffix", conform_settings.suffix,
+        "Executables are named PROGRAM followed by this (-quiet for this project's quiet variants)");
+    conform_command_line->add_option("--json", conform_json, "Also write every check's outcome here");
+    conform_command_line
+        ->add_option("--timeout", conform_settings.timeout_seconds,
+                     "Longest wall time of one run, in seconds")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    conform_command_line->add_option("--scratch", conform_settings.scratch_parent,
+                                     "Where the checks run (default: $TMPDIR, else /tmp)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -425,6 +458,16 @@ int main(int argc, char** argv) {
         if (*generate_command) return generate(generate_options);
         if (*verify_command) return verify(verify_options);
         if (*compare_command) return compare(compare_options);
+        if (*conform_command_line) {
+            for (const std::string& name : conform_programs)
+                conform_settings.programs.push_back(parse_program(name));
+            if (conform_settings.programs.empty())
+                conform_settings.programs.assign(all_programs.begin(), all_programs.end());
+            conform_settings.policy = *policy_expectation_named(conform_policy);
+            if (conform_settings.scratch_parent.empty())
+                conform_settings.scratch_parent = default_scratch_parent();
+            return conform_command(conform_settings, conform_json);
+        }
         return run(run_options);
     } catch (const std::exception& error) {
         std::cerr << "matrix-bench: " << error.what() << "\n";

@@ -112,6 +112,21 @@ TEST(ChildProcess, ChildrenLeftBehindAtExitAreKilled) {
     EXPECT_TRUE(process_ends(recorded_pid(directory.path())));
 }
 
+// CPU time counts the child's work, not its waiting.
+TEST(ChildProcess, CpuTimeIsWorkDoneNotWallTime) {
+    const ScratchDirectory directory;
+    ChildOptions options;
+    options.working_directory = directory.path();
+    options.arguments = {"-c", "sleep 0.3"};
+    const ChildRun sleeping = run_child("/bin/sh", options);
+    EXPECT_GE(sleeping.wall_ms, 300);
+    EXPECT_LT(sleeping.cpu_ms, sleeping.wall_ms / 2);
+    options.arguments = {"-c", "i=0; while [ $i -lt 400000 ]; do i=$((i + 1)); done"};
+    const ChildRun busy = run_child("/bin/sh", options);
+    EXPECT_GT(busy.cpu_ms, 50);
+    EXPECT_GT(busy.cpu_ms, sleeping.cpu_ms);
+}
+
 TEST(ChildProcess, BothStreamsAreCapturedSeparately) {
     const ScratchDirectory directory;
     const ChildRun run = run_standin("both_streams.sh", directory.path());

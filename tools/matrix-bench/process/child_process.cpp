@@ -240,6 +240,8 @@ ChildRun run_child(const std::filesystem::path& program, const ChildOptions& opt
     run.out = out.contents(keep);
     run.err = err.contents(keep);
     run.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
+    const auto ms = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    run.cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
 #if defined(__APPLE__)
     run.peak_resident_kib = usage.ru_maxrss / 1024;  // bytes there, KiB on Linux
 #else

@@ -45,6 +45,9 @@ struct ChildRun {
     std::string out;
     std::string err;
     double wall_ms = 0;
+    // User and system CPU time of the child: above wall_ms only when it ran
+    // on more than one CPU at once.
+    double cpu_ms = 0;
     long peak_resident_kib = 0;
 };
 

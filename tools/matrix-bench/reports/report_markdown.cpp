@@ -202,6 +202,15 @@ ComparisonTable comparison_table(const Comparison& comparison) {
                          : ".\n";
         }
     }
+    std::set<std::string> failing_builds;
+    for (const CaseComparison& one_case : comparison.cases)
+        for (const BuildFigures& figures : one_case.builds)
+            if (!figures.result.succeeded()) failing_builds.insert(figures.result.build);
+    if (!failing_builds.empty())
+        notes += fmt::format(
+            "{}: a program failed or a result is wrong; `matrix-bench conform DIR` on the build's "
+            "directory tells what differs from the programs' contract.\n",
+            fmt::join(failing_builds, ", "));
     for (const auto& [first, second] : hopeless_sizes)
         notes += fmt::format(
             "n/a: with {} and {} runs the U test can never reach p < 0.05 (its smallest "

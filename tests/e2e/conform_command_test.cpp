@@ -1,0 +1,214 @@
+// matrix-bench conform: this project's programs keep the contract under
+// their own policy; stand-ins that each break one rule fail exactly the
+// checks of that rule, with words that name it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "test_support.hpp"
+
+namespace {
+
+using namespace test_support;
+
+const fs::path matrix_bench = fs::path(PROGRAM_DIR) / "matrix-bench";
+const fs::path conform_standins = fs::path(TEST_SOURCE_DIR) / "conform_standins";
+
+// The checks whose inputs make the run fail.
+const std::set<std::string> failure_checks{
+    "missing-input",    "missing-second-input",   "empty-input",
+    "short-header",     "zero-side-length",       "negative-side-length",
+    "short-data",       "huge-side-length",       "different-side-lengths",
+    "input-is-directory", "unwritable-output",    "singular",
+    "pivot-at-threshold"};
+
+struct Conformance {
+    int exit_status = -1;
+    std::string table;
+    // (program, check) to its outcome and what happened.
+    std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> checks;
+
+    std::set<std::string> with_outcome(const std::string& program, const std::string& outcome) const {
+        std::set<std::string> names;
+        for (const auto& [key, value] : checks)
+            if (key.first == program && value.first == outcome) names.insert(key.second);
+        return names;
+    }
+    std::set<std::string> checks_of(const std::string& program) const {
+        std::set<std::string> names;
+        for (const auto& [key, value] : checks)
+            if (key.first == program) names.insert(key.second);
+        return names;
+    }
+};
+
+Conformance conform(const fs::path& directory, std::vector<std::string> options) {
+    const ScratchDir scratch;
+    std::vector<std::string> arguments{"conform", directory.string(), "--json",
+                                       (scratch / "conform.json").string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    RunOptions run_options;
+    run_options.arguments = arguments;
+    const ProgramRun run = run_program(matrix_bench, scratch.path(), run_options);
+    Conformance result;
+    result.exit_status = run.exit_status;
+    result.table = run.out;
+    if (!fs::exists(scratch / "conform.json")) return result;
+    const auto json = nlohmann::json::parse(read_file(scratch / "conform.json"));
+    for (const auto& check : json.at("checks"))
+        result.checks[{check.at("program"), check.at("check")}] = {check.at("outcome"),
+                                                                   check.at("happened")};
+    return result;
+}
+
+std::set<std::string> intersection(const std::set<std::string>& a, const std::set<std::string>& b) {
+    std::set<std::string> both;
+    for (const std::string& name : a)
+        if (b.count(name)) both.insert(name);
+    return both;
+}
+
+const std::vector<std::string> programs{"gauss-jordan", "dense-product", "dense-addition"};
+
+TEST(ConformOwnPrograms, PassEveryCheckUnderTheirOwnPolicy) {
+    const struct {
+        std::vector<std::string> options;
+    } variants[] = {{{"--policy", "report"}}, {{"--policy", "quiet", "--suffix", "-quiet"}}};
+    for (const auto& variant : variants) {
+        SCOPED_TRACE(variant.options[1]);
+        const Conformance result = conform(PROGRAM_DIR, variant.options);
+        EXPECT_EQ(result.exit_status, 0) << result.table;
+        for (const std::string& program : programs) {
+            EXPECT_GE(result.checks_of(program).size(), 20u) << program;
+            EXPECT_EQ(result.with_outcome(program, "passed"), result.checks_of(program))
+                << result.table;
+        }
+    }
+}
+
+TEST(ConformOwnPrograms, FailOnlyTheMissingInputChecksUnderTheOtherPolicy) {
+    const struct {
+        std::vector<std::string> options;
+        std::string words;
+    } variants[] = {
+        {{"--policy", "quiet"}, "the quiet policy says nothing on a missing input"},
+        {{"--policy", "report", "--suffix", "-quiet"}, "the report policy writes"}};
+    for (const auto& variant : variants) {
+        SCOPED_TRACE(variant.options[1]);
+        const Conformance result = conform(PROGRAM_DIR, variant.options);
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.with_outcome("gauss-jordan", "failed"), std::set<std::string>{"missing-input"});
+        for (const std::string program : {"dense-product", "dense-addition"}) {
+            EXPECT_EQ(result.with_outcome(program, "failed"),
+                      (std::set<std::string>{"missing-input", "missing-second-input"}));
+            EXPECT_NE(result.checks.at({program, "missing-second-input"}).second.find(variant.words),
+                      std::string::npos);
+        }
+    }
+}
+
+// A directory whose three programs are `standin`, which runs the real ones.
+struct StandinCase {
+    std::string standin;
+    std::vector<std::string> options;
+    // The checks that must fail, by program; failure_checks stands for the
+    // program's checks of that kind, minus `except`.
+    std::set<std::string> failing;
+    bool all_failure_checks = false;
+    std::set<std::string> except{};
+    std::string words;  // in what happened, for every failed check
+    std::set<std::string> not_run{};
+};
+
+void PrintTo(const StandinCase& c, std::ostream* out) { *out << c.standin; }
+
+class ConformStandins : public testing::TestWithParam<StandinCase> {};
+
+TEST_P(ConformStandins, FailExactlyTheChecksOfTheRuleTheyBreak) {
+    const StandinCase& c = GetParam();
+    const ScratchDir directory;
+    for (const std::string& program : programs)
+        fs::create_symlink(conform_standins / c.standin, directory / program);
+    ::setenv("CONFORM_REAL_PROGRAMS", PROGRAM_DIR, 1);
+    const Conformance result = conform(directory.path(), c.options);
+    EXPECT_EQ(result.exit_status, 1);
+    bool any_program = false;
+    for (const std::string& program : programs) {
+        const std::set<std::string> checks = result.checks_of(program);
+        if (checks.empty()) continue;
+        any_program = true;
+        SCOPED_TRACE(program);
+        std::set<std::string> expected = intersection(c.failing, checks);
+        if (c.all_failure_checks)
+            for (const std::string& name : intersection(failure_checks, checks))
+                if (!c.except.count(name)) expected.insert(name);
+        EXPECT_EQ(result.with_outcome(program, "failed"), expected) << result.table;
+        EXPECT_EQ(result.with_outcome(program, "not run"), intersection(c.not_run, checks));
+        for (const std::string& name : expected)
+            EXPECT_NE(result.checks.at({program, name}).second.find(c.words), std::string::npos)
+                << name << ": " << result.checks.at({program, name}).second;
+    }
+    EXPECT_TRUE(any_program);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conform, ConformStandins,
+    testing::Values(
+        StandinCase{"error_on_stdout.sh", {}, {}, true, {}, "standard output not empty after a failure"},
+        StandinCase{"truncated_output.sh", {}, {}, true, {"unwritable-output"}, "a failed run c"},
+        StandinCase{"trailing_refused.sh", {}, {"trailing-bytes"}, false, {}, "exit status 1 on valid inputs"},
+        StandinCase{"exit_zero_after_failure.sh", {}, {}, true, {}, "exit status 0 after a failure"},
+        StandinCase{"second_line.sh", {}, {"timing-line"}, false, {}, "2 lines on standard output"},
+        StandinCase{"timed_reading.sh", {}, {"time-excludes-reading"}, false, {}, "times the reading"},
+        // Hangs on the first two failures; the failures after them are not run.
+        StandinCase{"hang_on_failure.sh",
+                    {"-p", "dense-addition", "--timeout", "1"},
+                    {"missing-input", "missing-second-input"},
+                    false,
+                    {},
+                    "time limit",
+                    {"empty-input", "short-header", "zero-side-length", "negative-side-length",
+                     "short-data", "huge-side-length", "different-side-lengths",
+                     "input-is-directory", "unwritable-output"}}),
+    [](const testing::TestParamInfo<StandinCase>& info) {
+        std::string name;
+        for (const char ch : info.param.standin)
+            if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+        return name;
+    });
+
+// A product with fused multiply-adds comes within the bound, not exact:
+// its result checks fail with the verdict's words, and every other check
+// still runs and passes.
+TEST(Conform, FusedMultiplyAddIsNotTheSameArithmetic) {
+    const ScratchDir directory;
+    fs::create_symlink(FUSED_PRODUCT_PATH, directory / "dense-product");
+    const Conformance result = conform(directory.path(), {"-p", "dense-product"});
+    EXPECT_EQ(result.exit_status, 1);
+    const std::set<std::string> failed = result.with_outcome("dense-product", "failed");
+    ASSERT_TRUE(failed.count("result-uniform")) << result.table;
+    for (const std::string& name : failed) {
+        EXPECT_TRUE(name.starts_with("result-") || name == "trailing-bytes" ||
+                    name == "arguments-ignored")
+            << name;
+        EXPECT_NE(result.checks.at({"dense-product", name}).second.find(
+                      "not the same arithmetic"),
+                  std::string::npos)
+            << result.checks.at({"dense-product", name}).second;
+    }
+    EXPECT_NE(result.checks.at({"dense-product", "result-uniform"}).second.find("within bound"),
+              std::string::npos);
+    EXPECT_TRUE(intersection(failed, failure_checks).empty());
+}
+
+TEST(Conform, MissingExecutablesAreAUsageError) {
+    const ScratchDir directory;
+    const Conformance result = conform(directory.path(), {});
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_TRUE(result.checks.empty());
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// The timing line and what it times: its form, its unit, that it leaves
+// out the reading of the inputs, and that the run keeps to one thread.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "conformance.hpp"
+#include "input_cases.hpp"
+#include "program_under_test.hpp"
+#include "scratch_directory.hpp"
+#include "stalled_pipe.hpp"
+#include "timing_line_form.hpp"
+
+namespace matrix_bench {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int32_t first_run_size = 32;
+// The kernel time aimed at for the run that shows threads and units: long
+// enough that a second thread shows in the CPU time; the C++ programs reach
+// the largest sizes below first, in a fraction of a second.
+constexpr double timing_run_target_ms = 150;
+// No single thread does more: a time implying more was not in milliseconds.
+constexpr double most_flops_per_second = 1e12;
+constexpr auto input_stall = 300ms;
+// The share of the stall whose appearance in the time fails the check.
+constexpr double stall_share_seen = 0.8;
+
+std::int32_t largest_timing_size(Program program) {
+    switch (program) {
+        case Program::gauss_jordan: return 512;
+        case Program::dense_product: return 768;
+        case Program::dense_addition: return 1024;
+    }
+    return first_run_size;
+}
+
+// Floating-point operations no correct kernel can do without: at least n³
+// multiplications and as many additions for the product and the inversion.
+std::optional<double> least_flops(Program program, std::int32_t n) {
+    if (program == Program::dense_addition) return std::nullopt;
+    return 2.0 * n * n * n;
+}
+
+std::vector<std::string> ended_well(const ObservedRun& run) {
+    if (const auto ending = abnormal_end(run)) return {*ending};
+    if (run.child.exit_status != 0)
+        return {fmt::format("exit status {} on valid inputs, expected 0", run.child.exit_status)};
+    return {};
+}
+
+// The time of the timing line, read from the first line alone: a second
+// line fails the timing-line check, and the time can still be judged.
+std::optional<double> kernel_time(const ObservedRun& run, std::vector<std::string>& problems) {
+    const std::string& out = run.child.out;
+    const auto end = out.find('\n');
+    const TimingLineReading reading =
+        read_timing_line(end == std::string::npos ? out : out.substr(0, end + 1));
+    if (!reading.line) {
+        problems.push_back("no timing line to judge: " + reading.problem);
+        return std::nullopt;
+    }
+    return reading.line->ms;
+}
+
+}  // namespace
+
+CheckResult first_run_check(ProgramUnderTest& program) {
+    const std::string expected = fmt::format(
+        "default inputs of n = {}: exit status 0, standard output exactly "
+        "{{\"execution_time_ms\": <ms>}} and a line feed, <ms> a non-negative JSON number, "
+        "nothing on standard error",
+        first_run_size);
+    const ScratchDirectory directory(scratch_parent(program));
+    write_default_inputs(program.program, first_run_size, directory.path());
+    FirstRun first{first_run_size, run_program(program, directory.path()), std::nullopt};
+    std::vector<std::string> problems = ended_well(first.run);
+    const TimingLineReading reading = read_timing_line(first.run.child.out);
+    if (!reading.line) problems.push_back(reading.problem);
+    if (!first.run.child.err.empty())
+        problems.push_back("standard error not empty on success: " + excerpt(first.run.child.err));
+    CheckResult result = judged(program, "timing-line", expected, problems, &first.run);
+    if (reading.line)
+        if (const auto note = number_format_note(*reading.line))
+            result.information.push_back(*note);
+    std::vector<std::string> unread;
+    first.kernel_ms = kernel_time(first.run, unread);
+    program.first_run = std::move(first);
+    return result;
+}
+
+namespace {
+
+// A run on the default inputs of side length n, with its printed time.
+struct TimedRun {
+    std::int32_t n = 0;
+    ObservedRun run;
+    std::optional<double> ms;
+};
+
+TimedRun timed_run(ProgramUnderTest& program, std::int32_t n) {
+    const ScratchDirectory directory(scratch_parent(program));
+    write_default_inputs(program.program, n, directory.path());
+    TimedRun timed{n, run_program(program, directory.path()), std::nullopt};
+    std::vector<std::string> unread;
+    timed.ms = kernel_time(timed.run, unread);
+    return timed;
+}
+
+// Whether one run's time can be milliseconds: no larger than the run's
+// wall time (microseconds, nanoseconds are), and not implying more
+// operations per second than one thread does (seconds often are).
+void add_unit_problems(Program program, const TimedRun& timed, std::vector<std::string>& problems) {
+    if (!timed.ms) return;
+    const double ms = *timed.ms;
+    if (ms > timed.run.child.wall_ms)
+        problems.push_back(fmt::format(
+            "n = {}: the printed time {} exceeds the run's wall time of {:.1f} ms: not in "
+            "milliseconds (microseconds? nanoseconds?)",
+            timed.n, ms, timed.run.child.wall_ms));
+    const auto flops = least_flops(program, timed.n);
+    if (flops && ms > 0 && *flops / (ms / 1e3) > most_flops_per_second)
+        problems.push_back(fmt::format(
+            "n = {}: the printed time {} ms for at least {:.3g} floating-point operations means "
+            "more than 1 TFLOP/s on one thread: not in milliseconds (seconds?)",
+            timed.n, ms, *flops));
+}
+
+// Between two sizes the run's CPU time grows by about the kernel's growth
+// (the CPU time, unlike the wall time, does not grow while the run waits
+// for a CPU on a busy machine); a printed time that grows by far less is in
+// a larger unit. Judged only where the growth stands clear of the noise of
+// starting a process, which for the addition's small kernel it never does.
+void add_growth_problem(Program program, const TimedRun& small, const TimedRun& large,
+                        std::vector<std::string>& problems) {
+    if (!small.ms || !large.ms || program == Program::dense_addition) return;
+    const double cpu_growth = large.run.child.cpu_ms - small.run.child.cpu_ms;
+    const double printed_growth = *large.ms - *small.ms;
+    if (cpu_growth >= 100 && printed_growth < 0.1 * cpu_growth)
+        problems.push_back(fmt::format(
+            "from n = {} to n = {} the CPU time grew by {:.0f} ms and the printed time by {}: "
+            "not in milliseconds (seconds?)",
+            small.n, large.n, cpu_growth, printed_growth));
+}
+
+// Runs at growing sizes until the printed time reaches the target or the
+// size its largest. Each step at most doubles the side length, and none is
+// taken once a run's wall time, times 16 (doubling costs up to 8 times the
+// work, and a busy machine adds its share), would pass the time limit: a
+// printed time in the wrong unit cannot drive the size into a run that
+// times out.
+std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
+    std::vector<TimedRun> runs{std::move(probe)};
+    const double exponent = program.program == Program::dense_addition ? 0.5 : 1.0 / 3;
+    const std::int32_t largest = largest_timing_size(program.program);
+    const double limit_ms = program.settings->timeout_seconds * 1e3;
+    while (true) {
+        const TimedRun& last = runs.back();
+        if (!last.ms || *last.ms >= timing_run_target_ms || last.n >= largest ||
+            last.run.child.wall_ms * 16 > limit_ms)
+            break;
+        const double factor =
+            std::min(2.0, std::pow(timing_run_target_ms / std::max(*last.ms, 1e-3), exponent));
+        const auto n = std::min(largest, static_cast<std::int32_t>(last.n * factor));
+        if (n <= last.n) break;
+        runs.push_back(timed_run(program, n));
+    }
+    return runs;
+}
+
+CheckResult stalled_input_check(ProgramUnderTest& program, const std::string& expected) {
+    const ScratchDirectory directory(scratch_parent(program));
+    write_default_inputs(program.program, first_run_size, directory.path());
+    const std::filesystem::path last = directory / input_files(program.program).back();
+    std::string bytes;
+    {
+        std::ifstream in(last, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove(last);
+    std::optional<ObservedRun> run;
+    {
+        const StalledPipe pipe(last, bytes, input_stall);
+        run = run_program(program, directory.path());
+    }
+    std::vector<std::string> problems = ended_well(*run);
+    const auto before = program.first_run->kernel_ms;
+    if (problems.empty())
+        if (const auto ms = kernel_time(*run, problems); ms && before) {
+            const double limit = *before + stall_share_seen * double(input_stall.count());
+            if (*ms >= limit)
+                problems.push_back(fmt::format(
+                    "the time grew from {} ms to {} ms when the input stalled {} ms: it times "
+                    "the reading of the inputs",
+                    *before, *ms, input_stall.count()));
+        }
+    return judged(program, "time-excludes-reading", expected, problems, &*run);
+}
+
+}  // namespace
+
+std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
+    std::vector<CheckResult> results;
+    const std::string stall_expected = fmt::format(
+        "default inputs of n = {}, the last input through a named pipe that stalls {} ms before "
+        "its last 4 bytes: exit status 0 and a time less than {:.0f} ms above the first run's: "
+        "reading is not timed",
+        first_run_size, input_stall.count(), stall_share_seen * double(input_stall.count()));
+    const auto units_expected = [](std::int32_t n) {
+        return fmt::format(
+            "default inputs of n = {}, {} and more, up to {}: printed times no larger than "
+            "the runs' wall times, implying no more than 1 TFLOP/s, and growing with the CPU "
+            "time: milliseconds",
+            first_run_size, 2 * first_run_size, n);
+    };
+    const auto thread_expected = [](std::int32_t n) {
+        return fmt::format(
+            "default inputs of n = {}: CPU time no larger than wall time + 10 % + 20 ms (+ what "
+            "the first run's start-up took beyond its wall time): one thread",
+            n);
+    };
+    if (given_up(program)) {
+        results.push_back(not_run(program, "time-in-milliseconds", units_expected(0)));
+        results.push_back(not_run(program, "single-thread", thread_expected(0)));
+        results.push_back(not_run(program, "time-excludes-reading", stall_expected));
+        return results;
+    }
+
+    const TimedRun first{first_run_size, program.first_run->run, program.first_run->kernel_ms};
+    const std::vector<TimedRun> runs = growing_runs(program, timed_run(program, 2 * first_run_size));
+    const TimedRun& timed = runs.back();
+    std::vector<std::string> units = ended_well(timed.run);
+    add_unit_problems(program.program, first, units);
+    for (const TimedRun& run : runs) add_unit_problems(program.program, run, units);
+    add_growth_problem(program.program, first, runs.front(), units);
+    results.push_back(judged(program, "time-in-milliseconds", units_expected(timed.n), units,
+                             &timed.run));
+
+    std::vector<std::string> threads = ended_well(timed.run);
+    const ChildRun& start_up = first.run.child;
+    const double start_up_excess = std::max(0.0, start_up.cpu_ms - start_up.wall_ms);
+    const double allowed = timed.run.child.wall_ms * 1.1 + 20 + start_up_excess;
+    if (threads.empty() && timed.run.child.cpu_ms > allowed)
+        threads.push_back(fmt::format(
+            "CPU time {:.0f} ms over a wall time of {:.0f} ms (allowed {:.0f} ms): it ran on "
+            "more than one CPU at once",
+            timed.run.child.cpu_ms, timed.run.child.wall_ms, allowed));
+    results.push_back(
+        judged(program, "single-thread", thread_expected(timed.n), threads, &timed.run));
+
+    if (given_up(program))
+        results.push_back(not_run(program, "time-excludes-reading", stall_expected));
+    else
+        results.push_back(stalled_input_check(program, stall_expected));
+    return results;
+}
+
+}  // namespace matrix_bench
