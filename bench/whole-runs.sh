@@ -27,6 +27,6 @@ side_by_side dense-addition 8192
 side_by_side dense-product 1024
 
 echo "== kernel time, wall time and peak memory"
-"$build/bin/matrix-bench" run -r "$runs" -n 1024 -o "$scratch/results" 2>/dev/null | head -n -2
-"$build/bin/matrix-bench" run -r "$runs" -n 8192 -p dense-addition -o "$scratch/results" 2>/dev/null |
+"$build/bin/matrix-bench" run -r "$runs" -n 1024 -o "$scratch/results-1024" 2>/dev/null | head -n -2
+"$build/bin/matrix-bench" run -r "$runs" -n 8192 -p dense-addition -o "$scratch/results-8192" 2>/dev/null |
   sed -n 3p

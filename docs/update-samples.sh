@@ -154,13 +154,13 @@ fi
 # The report page of a two-build run, as a browser shows it.
 if [ -n "$clang_tree" ] && wanted report-page; then
     if [ -x /usr/bin/chromium ]; then
-        run_sample bash -c "build/bin/matrix-bench run -n 64,128,256 -r 6 -b gcc=build/bin -b clang=build-clang/bin -o results 2>/dev/null"
-        sed -i "s|$work/||g" "$work/results/report.html"
+        run_sample bash -c "build/bin/matrix-bench run -n 64,128,256 -r 6 -b gcc=build/bin -b clang=build-clang/bin -o results-page 2>/dev/null"
+        sed -i "s|$work/||g" "$work/results-page/report.html"
         mkdir "$work/profile"
         /usr/bin/chromium --headless --no-sandbox --disable-gpu --no-first-run \
             --disable-background-networking --disable-component-update --disable-sync \
             --user-data-dir="$work/profile" --hide-scrollbars --window-size=1100,2300 \
-            --screenshot="$source_dir/docs/report-page.png" "file://$work/results/report.html" 2>/dev/null
+            --screenshot="$source_dir/docs/report-page.png" "file://$work/results-page/report.html" 2>/dev/null
         echo "wrote docs/report-page.png"
     else
         echo "no /usr/bin/chromium: docs/report-page.png is left as it is (apt-get install chromium)"

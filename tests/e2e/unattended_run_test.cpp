@@ -292,6 +292,7 @@ TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stopped_by);
+        fs::remove_all(dir_ / "out");
         std::vector<std::string> arguments{"-p", "dense-addition", "-n", "4", "-b",
                                            c.build.string(), "-o", "out"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
@@ -379,7 +380,7 @@ TEST_F(UnattendedRun, CpuIsChosenByDefaultAndNoneLeavesRunsUnpinned) {
 
     fs::remove(affinity);
     std::vector<std::string> unpinned = cases;
-    unpinned.insert(unpinned.end(), {"--cpu", "none"});
+    unpinned.insert(unpinned.end(), {"--cpu", "none", "--force"});
     const ProgramRun free_run = this->run(unpinned);
     ASSERT_NE(free_run.exit_status, 2) << free_run.err;
     EXPECT_EQ(results()["cpu"]["mode"], "none");
@@ -421,6 +422,7 @@ TEST_F(UnattendedRun, SignalStopsTheRunAndKeepsTheFinishedCase) {
         EXPECT_EQ(document["results"][0]["program"], "gauss-jordan");
         EXPECT_EQ(lines_of(dir_ / "out" / "results.md").at(0),
                   "# matrix-bench results (incomplete)");
+        EXPECT_FALSE(fs::exists(dir_ / "out" / ".matrix-bench.lock"));  // released
         // The stand-in that was running is gone, with its group.
         const pid_t last = std::stoi(lines_of(log_).back());
         EXPECT_TRUE(wait_until([&] { return process_ended(last); }));
@@ -443,6 +445,14 @@ TEST_F(UnattendedRun, KillNineKeepsEveryFinishedCase) {
     EXPECT_TRUE(document["interrupted_by"].is_null());
     const std::string csv = read_file(dir_ / "out" / "results.csv");
     EXPECT_NE(csv.find("\ngauss-jordan,8,"), std::string::npos) << csv;
+
+    // Its lock stays behind, and the next run on this host takes it over.
+    ASSERT_TRUE(fs::exists(dir_ / "out" / ".matrix-bench.lock"));
+    const ProgramRun next =
+        this->run({"-p", "gauss-jordan", "-n", "8", "-r", "1", "-o", "out", "--force"});
+    EXPECT_EQ(next.exit_status, 0) << next.err;
+    EXPECT_NE(next.err.find("took over the lock on out left by pid"), std::string::npos)
+        << next.err;
 }
 
 // A 1 MiB tmpfs as scratch: the addition at n = 128 needs its two inputs

@@ -18,11 +18,13 @@
 #include "cpu_watch.hpp"
 #include "input_generation.hpp"
 #include "interrupts.hpp"
-#include "output_files.hpp"
+#include "other_runs.hpp"
+#include "output_claim.hpp"
 #include "provenance.hpp"
 #include "report_markdown.hpp"
 #include "results_files.hpp"
 #include "run_context.hpp"
+#include "run_estimate.hpp"
 #include "machines_markdown.hpp"
 #include "saved_results.hpp"
 #include "scratch_directory.hpp"
@@ -38,6 +40,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int usage_error = 2;
+
+// Without -o, each run gets a directory of its own in here.
+const fs::path default_results_parent = "results";
 
 // Measured seconds per case and build when neither -r nor --max-time is
 // given. On a machine so busy that no default case reached ±1 %, a 5 s limit
@@ -89,7 +94,9 @@ struct RunOptions {
     int min_runs = 10;
     std::uint64_t seed = 1;
     std::vector<std::string> builds;  // NAME=DIR or DIR
-    fs::path output_directory = "results";
+    std::optional<fs::path> output_directory;  // none: a new one under results/
+    bool force = false;                        // replace the results in -o DIR
+    bool ignore_estimates = false;
     double timeout_seconds = 600;
     std::optional<double> max_seconds;
     fs::path scratch_parent;  // empty: $TMPDIR or /tmp
@@ -139,6 +146,7 @@ int run(const RunOptions& options) {
         options.scratch_parent.empty() ? default_scratch_parent() : options.scratch_parent;
     const CpuRequest cpu_request = *parse_cpu_request(options.cpu);
     if (cpu_request.mode == CpuRequest::Mode::fixed) settings.cpu = cpu_request.cpu;
+    settings.ignore_estimates = options.ignore_estimates;
 
     // Everything that would stop the run is checked before the first case.
     std::vector<std::string> problems = build_problems(settings.builds, settings.programs);
@@ -148,14 +156,23 @@ int run(const RunOptions& options) {
                            " does not exist");
     if (settings.cpu)
         if (const auto problem = cpu_pinning_problem(*settings.cpu)) problems.push_back(*problem);
-    // Created last: a refused run leaves no directory behind.
-    if (problems.empty())
-        if (const auto problem = prepare_output_directory(options.output_directory))
-            problems.push_back(*problem);
+    // Created last: a refused run leaves no directory behind. Locked until
+    // run returns, however it returns.
+    std::optional<OutputClaim> output;
+    if (problems.empty()) {
+        auto claim = claim_output_directory(options.output_directory, default_results_parent,
+                                            options.force);
+        if (auto* refusal = std::get_if<std::string>(&claim))
+            problems.push_back(*refusal);
+        else
+            output.emplace(std::move(std::get<OutputClaim>(claim)));
+    }
     if (!problems.empty()) {
         print_notes(problems);
         return usage_error;
     }
+    print_notes(output->notes);
+    const fs::path output_directory = output->directory;
 
     ResultSet results;
     results.context = describe_context();
@@ -169,6 +186,16 @@ int run(const RunOptions& options) {
     print_notes(cpu_lines);
     print_notes(warnings(busy_warnings(*results.cpu)));
     print_notes(warnings(noise_warnings(*results.system_before)));
+    for (const OtherRun& other : other_matrix_bench_runs())
+        results.other_runs.push_back(describe_other_run(other));
+    if (!results.other_runs.empty()) {
+        results.notes.push_back(fmt::format(
+            "another matrix-bench was measuring on this machine as this run started ({}): "
+            "each disturbs the other's timings",
+            fmt::join(results.other_runs, "; ")));
+        print_notes(warnings({results.notes.back()}));
+    }
+    if (const auto warning = long_run_warning(settings)) print_notes(warnings({*warning}));
     const auto cpu_times_at_start = read_cpu_times();
     for (const Build& build : settings.builds)
         results.builds.push_back(
@@ -199,7 +226,7 @@ int run(const RunOptions& options) {
             print_notes({*note});
         }
         try {
-            write_results_files(results, options.output_directory);
+            write_results_files(results, output_directory);
         } catch (const std::exception& error) {
             if (terminal) std::cerr << "\r\033[K";
             print_notes({error.what()});
@@ -221,10 +248,10 @@ int run(const RunOptions& options) {
     std::cout << comparison_markdown(compare_builds(names, results.results));
     // Drawing the plots runs gnuplot, which an interrupt would stop at once.
     if (results.complete)
-        print_notes(write_reports(results, options.output_directory));
+        print_notes(write_reports(results, output_directory));
     else
-        write_results_files(results, options.output_directory);
-    std::cout << "\nResults written to " << options.output_directory.string() << "/\n";
+        write_results_files(results, output_directory);
+    std::cout << "\nResults written to " << output_directory.string() << "/\n";
     if (interrupted()) {
         const std::size_t finished = compare_builds(names, results.results).cases.size();
         print_notes(
@@ -242,6 +269,7 @@ int run(const RunOptions& options) {
 struct CompareOptions {
     std::vector<std::string> files;
     fs::path output_directory;  // nothing written when empty
+    bool force = false;         // replace the results in it
 };
 
 int compare(const CompareOptions& options) {
@@ -252,6 +280,17 @@ int compare(const CompareOptions& options) {
     } catch (const SavedResultsError& error) {
         std::cerr << "matrix-bench: " << error.what() << "\n";
         return usage_error;
+    }
+    // Claimed before anything is printed, so that a refusal comes alone.
+    std::optional<OutputClaim> output;
+    if (!options.output_directory.empty()) {
+        auto claim = claim_output_directory(options.output_directory, {}, options.force);
+        if (auto* refusal = std::get_if<std::string>(&claim)) {
+            print_notes({*refusal});
+            return usage_error;
+        }
+        output.emplace(std::move(std::get<OutputClaim>(claim)));
+        print_notes(output->notes);
     }
     const ResultSet results = combine_saved_runs(runs);
     std::vector<std::string> names;
@@ -364,11 +403,18 @@ int main(int argc, char** argv) {
             "programs; repeat to compare builds, the first being the baseline (default: the "
             "programs beside matrix-bench, named this-build)")
         ->allow_extra_args(false);
-    run_command
-        ->add_option("-o,--output", run_options.output_directory,
-                     "Directory for results.md, .csv, .json and plots; created and checked "
-                     "before the first case, and the results rewritten after every case")
-        ->capture_default_str();
+    run_command->add_option(
+        "-o,--output", run_options.output_directory,
+        "Directory for results.md, .csv, .json and plots; created, checked and locked before "
+        "the first case, and the results rewritten after every case; refused when it holds "
+        "results.json already (see --force) (default: a new directory results/DATE-TIME, "
+        "with the link results/latest to it)");
+    run_command->add_flag("--force", run_options.force,
+                          "Replace the results of an earlier run in the -o directory");
+    run_command->add_flag(
+        "--ignore-estimates", run_options.ignore_estimates,
+        "Run cases that do not fit the memory available or whose runs are estimated far "
+        "beyond --timeout; their programs still run under the memory limit");
     run_command
         ->add_option("--timeout", run_options.timeout_seconds,
                      "Longest wall time of one program run, in seconds; on expiry the program "
@@ -408,7 +454,10 @@ int main(int argc, char** argv) {
         ->required()
         ->expected(2, -1);
     compare_command->add_option("-o,--output", compare_options.output_directory,
-                                "Also write results.md, .csv, .json and plots here");
+                                "Also write results.md, .csv, .json and plots here; refused "
+                                "when it holds results.json already (see --force)");
+    compare_command->add_flag("--force", compare_options.force,
+                              "Replace the results.json and the reports in the -o directory");
 
     ConformSettings conform_settings;
     std::vector<std::string> conform_programs;

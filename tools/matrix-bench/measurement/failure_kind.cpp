@@ -7,7 +7,7 @@ namespace matrix_bench {
 
 namespace {
 
-constexpr std::array<std::pair<FailureKind, std::string_view>, 13> names{{
+constexpr std::array<std::pair<FailureKind, std::string_view>, 15> names{{
     {FailureKind::none, "none"},
     {FailureKind::timed_out, "timed_out"},
     {FailureKind::output_overflow, "output_overflow"},
@@ -20,6 +20,8 @@ constexpr std::array<std::pair<FailureKind, std::string_view>, 13> names{{
     {FailureKind::inputs_changed_by_program, "inputs_changed_by_program"},
     {FailureKind::no_room, "no_room"},
     {FailureKind::case_setup, "case_setup"},
+    {FailureKind::refused_memory, "refused_memory"},
+    {FailureKind::refused_time, "refused_time"},
     {FailureKind::unknown, "unknown"},
 }};
 

@@ -21,6 +21,8 @@ enum class FailureKind {
     inputs_changed_by_program,  // the build's own copy of an input changed
     no_room,                    // the scratch space cannot hold the case
     case_setup,                 // scratch directory or inputs could not be made
+    refused_memory,             // "needs 24.0 GiB of memory, 22.8 GiB available"
+    refused_time,               // one run estimated far beyond the timeout
     unknown,                    // read from a saved file that does not say
 };
 

@@ -8,6 +8,9 @@
 #include <map>
 #include <regex>
 
+#include <signal.h>
+
+#include "case_fit.hpp"
 #include "child_process.hpp"
 #include "disk_space.hpp"
 #include "input_generation.hpp"
@@ -73,6 +76,7 @@ bool inputs_intact(const fs::path& inputs, const fs::path& directory,
 // The state of one build during a case.
 struct BuildCase {
     const Build* build = nullptr;
+    const CaseFit* fit = nullptr;
     fs::path directory;
     CaseResult result;
     double measured_seconds = 0;  // wall time of the measured runs so far
@@ -86,8 +90,14 @@ void run_once(BuildCase& entry, Program program, const SuiteSettings& settings, 
     options.timeout_seconds = settings.timeout_seconds;
     options.cpu = settings.cpu;
     options.output_limit_bytes = output_limit_bytes;
+    options.address_space_limit = entry.fit->address_space_limit;
     const ChildRun run = run_child(entry.build->directory / program_name(program), options);
-    if (const auto failure = run_failure(run, settings.timeout_seconds)) {
+    if (auto failure = run_failure(run, settings.timeout_seconds)) {
+        // matrix-bench kills only on a timeout, an overflow or an interrupt.
+        const bool killed_by_system = run.signal == SIGKILL && !interrupted();
+        if (killed_by_system || run.exit_status == 1)
+            if (const auto cause = likely_out_of_memory(*entry.fit, killed_by_system))
+                failure->text += " (" + *cause + ")";
         fail(entry.result, failure->kind, failure->text);
         entry.result.failure_stderr = output_excerpt(run.err);
         entry.result.failure_stdout = output_excerpt(run.out);
@@ -152,6 +162,9 @@ std::vector<CaseResult> failed_case(const SuiteSettings& settings, Program progr
 std::optional<std::vector<CaseResult>> run_case(
     const SuiteSettings& settings, Program program, std::int32_t n,
     const std::function<void(const std::string&)>& progress) {
+    const CaseFit fit = fit_case(program, n, settings.timeout_seconds, memory_available(),
+                                 settings.ignore_estimates);
+    if (fit.refusal) return failed_case(settings, program, n, fit.refusal->kind, fit.refusal->text);
     const ScratchDirectory scratch(settings.scratch_parent);
     const std::vector<std::string> files = input_files(program);
     // The inputs once (every build links to them) and a result per build.
@@ -171,6 +184,7 @@ std::optional<std::vector<CaseResult>> run_case(
     for (std::size_t b = 0; b < settings.builds.size(); ++b) {
         BuildCase entry;
         entry.build = &settings.builds[b];
+        entry.fit = &fit;
         entry.directory = scratch / ("build-" + std::to_string(b));
         entry.result.build = entry.build->name;
         entry.result.program = program;

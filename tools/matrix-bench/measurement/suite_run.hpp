@@ -3,8 +3,8 @@
 // each until its stop rule says enough, and verify each build's last result.
 //
 // Faults stay inside their case: a run that times out, a case that does not
-// fit in the scratch space or whose inputs cannot be made fails that case
-// only. An interrupt (see interrupts.hpp) stops the suite after the running
+// fit in the scratch space, the memory or the timeout (case_fit.hpp) or
+// whose inputs cannot be made fails that case only. An interrupt (see interrupts.hpp) stops the suite after the running
 // program is killed; the case it interrupted is dropped whole.
 #pragma once
 
@@ -37,6 +37,9 @@ struct SuiteSettings {
     std::filesystem::path scratch_parent = "/tmp";
     // Every program run is pinned to this CPU.
     std::optional<int> cpu;
+    // Runs the cases that the memory and time estimates would refuse
+    // (case_fit.hpp); their programs still run under the memory limit.
+    bool ignore_estimates = false;
 };
 
 // One build's figures for one case.

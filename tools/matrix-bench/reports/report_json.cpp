@@ -36,6 +36,7 @@ nlohmann::json figures_json(const BuildFigures& figures) {
           {"detail", verdict.detail}}},
         {"relation", relation_name(figures.relation)},
     };
+    if (verdict.checked_rows > 0) entry["verification"]["checked_rows"] = verdict.checked_rows;
     if (figures.kernel_median) {
         entry["kernel_ms_median"] = *figures.kernel_median;
         entry["kernel_ms_min"] =
@@ -200,6 +201,7 @@ nlohmann::json results_document(const ReportInput& input) {
                            ? nlohmann::json(*mean_busy_share(results.busy_during_run))
                            : nlohmann::json(nullptr)}}}};
     if (results.cpu) document["cpu"] = cpu_json(*results.cpu);
+    if (results.system_before) document["other_runs_at_start"] = results.other_runs;
 
     nlohmann::json entries = nlohmann::json::array();
     for (const CaseComparison& one_case : comparison.cases)

@@ -40,6 +40,9 @@ struct ResultSet {
     // Each CPU's busy share from the first case to the end of the run.
     BusyShares busy_during_run;
     std::optional<CpuRecord> cpu;  // of a run: the CPU choice and its probes
+    // Of a run: other matrix-bench runs on this machine as it started,
+    // "pid 1234: matrix-bench run -o x".
+    std::vector<std::string> other_runs;
 };
 
 }  // namespace matrix_bench

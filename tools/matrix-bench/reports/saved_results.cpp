@@ -92,6 +92,8 @@ CaseResult result_from(const json& entry, const std::string& default_build) {
             static_cast<std::uint64_t>(number_or(verification, "largest_ulp_difference", 0));
         verdict.largest_error = number_or(verification, "largest_error", 0);
         verdict.bound = number_or(verification, "bound", 0);
+        verdict.checked_rows =
+            static_cast<std::int64_t>(number_or(verification, "checked_rows", 0));
     }
     return result;
 }

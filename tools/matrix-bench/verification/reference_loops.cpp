@@ -43,6 +43,19 @@ MatrixValues reference_product(std::int32_t n, std::span<const float> a, std::sp
     return c;
 }
 
+MatrixValues reference_product_rows(std::int32_t n, std::span<const float> a,
+                                    std::span<const float> b, std::span<const std::int64_t> rows) {
+    const std::int64_t size = n;
+    MatrixValues c(static_cast<std::size_t>(static_cast<std::int64_t>(rows.size()) * size), 0.0f);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::int64_t i = rows[r];
+        for (std::int64_t k = 0; k < size; ++k)
+            accumulate_scaled_row(c.data() + static_cast<std::int64_t>(r) * size,
+                                  b.data() + k * size, a[i * size + k], size);
+    }
+    return c;
+}
+
 std::optional<MatrixValues> reference_inverse(std::int32_t n, std::span<const float> a) {
     const std::int64_t size = n;
     const std::int64_t width = 2 * size;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -57,9 +58,11 @@ struct Differences {
     std::vector<std::int64_t> rows;  // rows that hold a difference, ascending
 };
 
-Differences compare_bits(const MatrixValues& result, const MatrixValues& exact, std::int64_t n) {
+// Over `row_count` rows of n elements each.
+Differences compare_bits(const MatrixValues& result, const MatrixValues& exact,
+                         std::int64_t row_count, std::int64_t n) {
     Differences differences;
-    for (std::int64_t r = 0; r < n; ++r) {
+    for (std::int64_t r = 0; r < row_count; ++r) {
         bool row_differs = false;
         for (std::int64_t index = r * n; index < (r + 1) * n; ++index) {
             if (same_result(result[index], exact[index])) continue;
@@ -72,6 +75,9 @@ Differences compare_bits(const MatrixValues& result, const MatrixValues& exact, 
     }
     return differences;
 }
+
+using RowOf = std::function<std::int64_t(std::int64_t)>;
+const RowOf same_row = [](std::int64_t r) { return r; };
 
 // Keeps the element whose error comes closest to (or furthest past) its bound.
 class WorstElement {
@@ -88,12 +94,14 @@ public:
         }
     }
 
-    void fill(Verdict& verdict, std::int64_t n) const {
+    // `row_of` names the matrix row of a row of the values judged.
+    void fill(Verdict& verdict, std::int64_t n, const RowOf& row_of) const {
         verdict.largest_error = error_;
         verdict.bound = bound_;
         verdict.outcome = ratio_ <= 1 ? Outcome::within_bound : Outcome::wrong;
         if (verdict.outcome == Outcome::wrong)
-            verdict.detail = element_name(index_, n) + " is off by more than its bound";
+            verdict.detail = element_name(row_of(index_ / n) * n + index_ % n, n) +
+                             " is off by more than its bound";
     }
 
 private:
@@ -109,7 +117,7 @@ using ExpectRow = std::function<void(std::int64_t row, RowExpectation& expectati
 // with the exact bits need no bound.
 void judge_differences(const MatrixValues& result, const MatrixValues& exact, std::int64_t n,
                        const std::vector<std::int64_t>& rows, const ExpectRow& expect_row,
-                       Verdict& verdict) {
+                       Verdict& verdict, const RowOf& row_of = same_row) {
     WorstElement worst;
     RowExpectation expectation;
     for (std::int64_t r : rows) {
@@ -129,7 +137,7 @@ void judge_differences(const MatrixValues& result, const MatrixValues& exact, st
             }
         }
     }
-    worst.fill(verdict, n);
+    worst.fill(verdict, n, row_of);
 }
 
 // The sum has a single correct result: every difference is wrong.
@@ -145,12 +153,51 @@ void judge_sum(const MatrixValues& result, const MatrixValues& exact, std::int64
     verdict.detail = element_name(first_index, n) + " differs from the exact sum";
 }
 
+// The sampled rows of a product's result against their exact bits, and
+// their differences against the rows' bounds.
+Verdict judge_sampled_product(const ExpectedResult& expected, const MatrixValues& result) {
+    const std::int64_t n = expected.n;
+    const std::vector<std::int64_t>& rows = expected.rows;
+    const auto row_count = static_cast<std::int64_t>(rows.size());
+    MatrixValues picked(static_cast<std::size_t>(row_count * n));
+    for (std::int64_t r = 0; r < row_count; ++r)
+        std::copy_n(result.begin() + rows[r] * n, n, picked.begin() + r * n);
+    const RowOf row_of = [&rows](std::int64_t r) { return rows[r]; };
+
+    const Differences differences = compare_bits(picked, expected.exact, row_count, n);
+    Verdict verdict;
+    verdict.differing_elements = differences.count;
+    verdict.largest_ulp_difference = differences.largest_ulps;
+    verdict.outcome = Outcome::exact;
+    if (differences.count > 0) {
+        const MatrixValues& a = expected.inputs[0];
+        const MatrixValues& b = expected.inputs[1];
+        judge_differences(
+            picked, expected.exact, n, differences.rows,
+            [&](std::int64_t r, RowExpectation& row) { expect_product_row(n, a, b, r, row); },
+            verdict, row_of);
+    }
+    verdict.checked_rows = row_count;
+    const std::string sample = fmt::format("{} of {} rows checked", row_count, n);
+    verdict.detail = verdict.detail.empty() ? sample : verdict.detail + " (" + sample + ")";
+    return verdict;
+}
+
 std::string ulp_text(std::uint64_t ulps) {
     if (ulps == infinite_ulp_difference) return "not finite";
     return fmt::format("{} ulp{}", ulps, ulps == 1 ? "" : "s");
 }
 
 }  // namespace
+
+std::vector<std::int64_t> sampled_rows(std::int32_t n) {
+    const std::int64_t size = n;
+    const std::int64_t count = std::min(size, sampled_row_count);
+    std::vector<std::int64_t> rows;
+    for (std::int64_t i = 0; i < count; ++i)
+        rows.push_back(count == 1 ? 0 : i * (size - 1) / (count - 1));
+    return rows;
+}
 
 std::string_view outcome_name(Verdict::Outcome outcome) {
     switch (outcome) {
@@ -197,7 +244,12 @@ ExpectedResult expect_result(Program program, const std::filesystem::path& direc
                     verdict_of(Outcome::unchecked, "the reference finds the input singular");
             break;
         case Program::dense_product:
-            expected.exact = reference_product(n, inputs[0], inputs[1]);
+            if (n >= sampled_product_from) {
+                expected.rows = sampled_rows(n);
+                expected.exact = reference_product_rows(n, inputs[0], inputs[1], expected.rows);
+            } else {
+                expected.exact = reference_product(n, inputs[0], inputs[1]);
+            }
             break;
         case Program::dense_addition:
             expected.exact = reference_sum(inputs[0], inputs[1]);
@@ -230,7 +282,8 @@ Verdict judge_result(const ExpectedResult& expected, const std::filesystem::path
                           fmt::format("M3.dat holds {} bytes, expected {} for {}x{}", length,
                                       expected_length, n, n));
 
-    const Differences differences = compare_bits(result.values, exact, n);
+    if (!expected.rows.empty()) return judge_sampled_product(expected, result.values);
+    const Differences differences = compare_bits(result.values, exact, n, n);
     Verdict verdict;
     verdict.differing_elements = differences.count;
     verdict.largest_ulp_difference = differences.largest_ulps;

@@ -25,8 +25,22 @@ struct Verdict {
     std::uint64_t largest_ulp_difference = 0;  // over those elements; see ulp_distance.hpp
     double largest_error = 0;                  // at the element that comes closest to its bound
     double bound = 0;
-    std::string detail;  // why it is wrong or was not checked
+    std::string detail;  // why it is wrong or was not checked, or how much was checked
+    // The rows checked when only a sample was (sampled_product_from); 0: all.
+    std::int64_t checked_rows = 0;
 };
+
+// From this side length on, a product's result is checked on a sample of
+// sampled_row_count rows, evenly spread from the first to the last: each
+// row's exact bits cost 2n² operations, the whole product 2n³, as much as
+// a run of the program. The sum (n² operations) and the inverse (no row
+// without all the others) are always checked whole.
+inline constexpr std::int32_t sampled_product_from = 4096;
+inline constexpr std::int64_t sampled_row_count = 64;
+
+// The rows a sampled check looks at, ascending: all of them below
+// sampled_row_count rows.
+std::vector<std::int64_t> sampled_rows(std::int32_t n);
 
 // "exact", "within bound", "wrong" or "unchecked": words that scripts parse.
 std::string_view outcome_name(Verdict::Outcome outcome);
@@ -43,7 +57,8 @@ struct ExpectedResult {
     Program program{};
     std::vector<MatrixValues> inputs;
     std::int32_t n = 0;
-    MatrixValues exact;
+    MatrixValues exact;  // of `rows` only, one after another, when they are given
+    std::vector<std::int64_t> rows;  // the rows a sampled check looks at; empty: all
     std::optional<Verdict> unjudgeable;  // unchecked: unreadable or singular inputs
 };
 
