@@ -42,7 +42,7 @@ kernel_tests=(elementwise_add_test product_ikj_test gauss_jordan_inverse_test)
 for entry in "${configurations[@]}"; do
   IFS='|' read -r name compiler optimization host_isa width alias offset extra <<<"$entry"
   echo "== building $name" >&2
-  cmake -S "$root" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$root" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DMATRIX_BUILD_BENCHMARKS=ON \
     -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS_RELEASE="$optimization -DNDEBUG" \
     -DCMAKE_CXX_FLAGS="$extra" -DMATRIX_HOST_ISA="$host_isa" -DMATRIX_VECTOR_WIDTH="$width" \
     -DMATRIX_ALIAS_HINTS="$alias" -DMATRIX_ARRAY_OFFSET="$offset" >/dev/null

@@ -4,6 +4,9 @@
 # resident memory of each program (matrix-bench run).
 #
 #   bench/whole-runs.sh [build-dir]      (needs hyperfine)
+#
+# The build directory is configured with -DMATRIX_BUILD_BENCHMARKS=ON, which
+# builds the straightforward versions.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)

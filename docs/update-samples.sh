@@ -23,8 +23,8 @@
 #   quick-start     README.md          build/bin/matrix-bench run
 #   two-compilers   README.md          ... run -r 10 -b gcc=build-gcc/bin -b clang=build-clang/bin
 #   machines-view   docs/reference.md  ... compare of tests/fixtures/compare/node-{a,b}-results.json
-#   python-port     README.md          docs/examples/python-port/dense-addition, the file itself
-#   conform-port    README.md          build/bin/matrix-bench conform docs/examples/python-port -p dense-addition
+#   python-port     docs/conform.md    docs/examples/python-port/dense-addition, the file itself
+#   conform-port    docs/conform.md    build/bin/matrix-bench conform docs/examples/python-port -p dense-addition
 #   report-page     docs/report-page.png, the page of a two-build run, in headless Chromium
 #
 # Figures are only worth showing from a quiet machine: each sample says the
@@ -137,7 +137,7 @@ fi
 # The example port, and what conform prints of it (both streams).
 if wanted python-port; then
     { echo '```python'; cat "$source_dir/docs/examples/python-port/dense-addition"; echo '```'; } > "$work/sample"
-    write_sample README.md python-port "$work/sample"
+    write_sample docs/conform.md python-port "$work/sample"
 fi
 if wanted conform-port; then
     ln -sfn "$source_dir/docs" "$work/docs"
@@ -148,7 +148,7 @@ if wanted conform-port; then
         echo
         fenced "$work/out"
     } > "$work/sample"
-    write_sample README.md conform-port "$work/sample"
+    write_sample docs/conform.md conform-port "$work/sample"
 fi
 
 # The report page of a two-build run, as a browser shows it.

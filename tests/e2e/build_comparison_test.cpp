@@ -130,11 +130,13 @@ TEST_F(BuildRuns, BadBuildListsAreRefusedBeforeAnythingRuns) {
         std::vector<std::string> builds;
         std::string message;
     };
+    // NAME=DIRECTORY appended, not "x=" + string: g++ 12 gives a false -Wrestrict for that.
+    const auto named = [&](std::string name) { return name.append("=").append(build.string()); };
     const Case cases[] = {
-        {{"x=" + build.string(), "x=" + build.string()}, "two builds are named x"},
-        {{build.string(), "build=" + build.string()}, "two builds are named build"},
+        {{named("x"), named("x")}, "two builds are named x"},
+        {{build.string(), named("build")}, "two builds are named build"},
         {{build.string(), (dir_ / "empty").string()}, "no executable"},
-        {{"=" + build.string()}, "no executable"},  // a directory named "=/..."
+        {{named("")}, "no executable"},  // a directory named "=/..."
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.builds));

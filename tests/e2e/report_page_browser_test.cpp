@@ -111,12 +111,16 @@ TEST(ReportPageInBrowser, RealRunOfTwoBuildsLoadsCleanly) {
         for (const char* program : {"dense-addition", "dense-product"})
             for (const char* n : {"8", "16"}) {
                 SCOPED_TRACE(std::string(build) + " " + program + " n=" + n);
+                // std::string first, not "<td>" + string: g++ 12 gives a false
+                // -Wrestrict for that.
+                const std::string program_cell = std::string("<td>") + program + "</td>";
+                const std::string n_cell_end = std::string(">") + n + "</td>";
+                const std::string build_cell = std::string("<td>") + build + "</td>";
                 int found = 0;
                 for (const std::string& row : rows)
-                    found +=
-                        row.find("<td>" + std::string(program) + "</td>") != std::string::npos &&
-                        row.find(">" + std::string(n) + "</td>") != std::string::npos &&
-                        row.find("<td>" + std::string(build) + "</td>") != std::string::npos;
+                    found += row.find(program_cell) != std::string::npos &&
+                             row.find(n_cell_end) != std::string::npos &&
+                             row.find(build_cell) != std::string::npos;
                 EXPECT_EQ(found, 1);
             }
     EXPECT_NE(section(dom, "results").find("FAILED: unexpected output"), std::string::npos);

@@ -302,7 +302,9 @@ TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
         const json document = results();
         const json& entry = document["results"][0];
         EXPECT_EQ(entry["stopped_by"], c.stopped_by);
-        if (c.runs) EXPECT_EQ(entry["kernel_ms"].size(), *c.runs);
+        if (c.runs) {
+            EXPECT_EQ(entry["kernel_ms"].size(), *c.runs);
+        }
         if (std::string(c.stopped_by) == "precision") {
             EXPECT_EQ(entry["occasions"], 3);
             EXPECT_GE(entry["kernel_ms"].size(), 7u);

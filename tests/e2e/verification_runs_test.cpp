@@ -21,8 +21,6 @@ using namespace test_support;
 using Outcome = Verdict::Outcome;
 
 const fs::path matrix_bench = fs::path(PROGRAM_DIR) / "matrix-bench";
-constexpr float infinity = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
 // Inputs from the generator and a result from the real program.
 class VerificationTest : public ::testing::TestWithParam<Program> {

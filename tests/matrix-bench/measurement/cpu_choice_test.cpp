@@ -146,6 +146,7 @@ TEST(CpuChoice, TheChoiceIsExplained) {
     EXPECT_EQ(describe_choice(choice),
               "CPU 3 chosen: 2 % busy (its core 5 %), probe 4.81 ms against 5.01 to 6.00 ms "
               "on 2 other CPUs; 1 busy CPU skipped; choosing took 0.8 s");
+    EXPECT_EQ("CPU 3 chosen" + why_chosen(choice), describe_choice(choice));
     choice.every_cpu_busy = true;
     EXPECT_NE(describe_choice(choice).find("every CPU is busy"), std::string::npos);
     EXPECT_NE(describe_choice(CpuChoice{}).find("not pinned"), std::string::npos);

@@ -4,6 +4,7 @@
 // incomplete runs.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "case_results.hpp"
 

@@ -120,3 +120,25 @@ TEST(ReportHtml, TwoBuildsGiveBuildsTableChartsAndLinkTargets) {
         EXPECT_EQ(page.find("<?xml"), std::string::npos);
     }
 }
+
+TEST(ReportHtml, AProgramOnlyTheBaselineMeasuredSaysSoInPlaceOfItsSpeeds) {
+    ResultSet set;
+    set.builds = {{"base", "/a", "gcc", "-O2", {}}, {"other", "/b", "clang", "-O3", {}}};
+    set.results = {
+        test_support::exact_result("base", 8, {1, 1.1, 1.2}, Program::dense_product),
+        test_support::exact_result("other", 8, {0.5, 0.55, 0.6}, Program::dense_product),
+        result("base", 8, {1, 1.1, 1.2})};
+    const Comparison comparison = compare_builds({"base", "other"}, set.results);
+    const std::string page = results_html({set, comparison});
+
+    const auto section_of = [&](const std::string& program) {
+        const std::size_t start = page.find("<section id=\"program-" + program + "\"");
+        return page.substr(start, page.find("</section>", start) - start);
+    };
+    const std::string addition = section_of("dense-addition");
+    EXPECT_NE(addition.find("Only the baseline measured dense-addition"), std::string::npos);
+    EXPECT_EQ(addition.find("class=\"relative"), std::string::npos);
+    const std::string product = section_of("dense-product");
+    EXPECT_NE(product.find("<table class=\"relative\">"), std::string::npos);
+    EXPECT_EQ(product.find("Only the baseline"), std::string::npos);
+}

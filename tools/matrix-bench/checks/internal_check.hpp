@@ -9,29 +9,38 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <source_location>
 #include <utility>
 
 namespace matrix_bench {
 
-[[noreturn]] inline void internal_check_failed(const char* condition,
-                                               const std::source_location& where) {
+// The file and line of a call, taken as default arguments. Not
+// std::source_location: clang 14 has no <source_location> that works with
+// libstdc++ 12, while both compilers have these builtins.
+struct CallSite {
+    const char* file;
+    unsigned line;
+
+    static constexpr CallSite here(const char* file = __builtin_FILE(),
+                                   unsigned line = __builtin_LINE()) {
+        return {file, line};
+    }
+};
+
+[[noreturn]] inline void internal_check_failed(const char* condition, const CallSite& where) {
     std::fprintf(stderr, "matrix-bench: internal check failed: %s at %s:%u\n", condition,
-                 where.file_name(), static_cast<unsigned>(where.line()));
+                 where.file, where.line);
     std::abort();
 }
 
 // The value of an optional that must hold one here.
 template <typename T>
-const T& checked(const std::optional<T>& value,
-                 const std::source_location& where = std::source_location::current()) {
+const T& checked(const std::optional<T>& value, const CallSite& where = CallSite::here()) {
     if (!value) internal_check_failed("optional holds a value", where);
     return *value;
 }
 
 template <typename T>
-T checked(std::optional<T>&& value,
-          const std::source_location& where = std::source_location::current()) {
+T checked(std::optional<T>&& value, const CallSite& where = CallSite::here()) {
     if (!value) internal_check_failed("optional holds a value", where);
     return std::move(*value);
 }
@@ -41,4 +50,4 @@ T checked(std::optional<T>&& value,
 #define MATRIX_BENCH_CHECK(condition) \
     ((condition)                      \
          ? void(0)                    \
-         : ::matrix_bench::internal_check_failed(#condition, std::source_location::current()))
+         : ::matrix_bench::internal_check_failed(#condition, ::matrix_bench::CallSite::here()))

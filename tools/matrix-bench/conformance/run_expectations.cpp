@@ -71,8 +71,9 @@ std::vector<std::string> failure_problems(const ObservedRun& run, ErrorMessage m
     if (run.output == OutputChange::created)
         problems.push_back(
             fmt::format("a failed run created M3.dat ({} bytes)", run.output_bytes.size()));
+    // Built in place: from a temporary, g++ 12 gives a false -Warray-bounds.
     if (run.output == OutputChange::changed)
-        problems.push_back("a failed run changed the existing M3.dat");
+        problems.emplace_back("a failed run changed the existing M3.dat");
     return problems;
 }
 
@@ -83,8 +84,9 @@ std::vector<std::string> success_problems(const ObservedRun& run, std::int32_t n
         problems.push_back(fmt::format("exit status {} on valid inputs, expected 0",
                                        run.child.exit_status));
     const std::size_t length = 4 + 4 * static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    // Built in place: from a temporary, g++ 12 gives a false -Warray-bounds.
     if (run.output != OutputChange::created && run.output != OutputChange::changed)
-        problems.push_back("no M3.dat written");
+        problems.emplace_back("no M3.dat written");
     else if (run.output_bytes.size() != length)
         problems.push_back(fmt::format("M3.dat is {} bytes, expected 4 + 4·{}² = {}",
                                        run.output_bytes.size(), n, length));

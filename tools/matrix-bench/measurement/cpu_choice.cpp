@@ -110,6 +110,11 @@ bool drifted(const std::vector<double>& reference_ms, const std::vector<double>&
 
 std::string describe_choice(const CpuChoice& choice) {
     if (!choice.cpu) return "no CPU could be pinned: the runs are not pinned";
+    return fmt::format("CPU {} chosen{}", *choice.cpu, why_chosen(choice));
+}
+
+std::string why_chosen(const CpuChoice& choice) {
+    if (!choice.cpu) return "";
     const CpuCandidate* chosen = nullptr;
     std::vector<double> others;
     std::size_t busy = 0;
@@ -121,7 +126,7 @@ std::string describe_choice(const CpuChoice& choice) {
         else if (summary)
             others.push_back(summary->median_ms);
     }
-    std::string text = fmt::format("CPU {} chosen", *choice.cpu);
+    std::string text;
     if (chosen) {
         text += fmt::format(": {:.0f} % busy (its core {:.0f} %)", 100 * chosen->busy_share,
                             100 * chosen->core_busy_share);

@@ -93,5 +93,8 @@ struct CpuChoice {
 // median against the other probed CPUs, how many were skipped as busy and
 // how long choosing took.
 std::string describe_choice(const CpuChoice& choice);
+// The same without its "CPU n chosen" head, for a place that names the CPU
+// already: from ": 2 % busy ..." on.
+std::string why_chosen(const CpuChoice& choice);
 
 }  // namespace matrix_bench

@@ -8,12 +8,22 @@ Html text(std::string_view text) { return {html_escape(text)}; }
 
 Html element(std::string_view tag, const Attributes& attributes,
              const std::vector<Html>& children) {
-    std::string markup = "<" + std::string(tag);
-    for (const auto& [name, value] : attributes)
-        markup += " " + std::string(name) + "=\"" + html_escape(value) + "\"";
-    markup += ">";
+    // Appended piece by piece: g++ 12 gives a false -Wrestrict for "<" + string.
+    std::string markup = "<";
+    markup += tag;
+    for (const auto& [name, value] : attributes) {
+        markup += ' ';
+        markup += name;
+        markup += "=\"";
+        markup += html_escape(value);
+        markup += '"';
+    }
+    markup += '>';
     for (const Html& child : children) markup += child.markup;
-    return {markup + "</" + std::string(tag) + ">"};
+    markup += "</";
+    markup += tag;
+    markup += '>';
+    return {markup};
 }
 
 Html element(std::string_view tag, const Attributes& attributes, std::string_view content) {

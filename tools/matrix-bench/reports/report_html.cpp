@@ -66,7 +66,7 @@ std::string cpu_text(const CpuRecord& record) {
                                    record.request.mode == CpuRequest::Mode::fixed
                                        ? std::to_string(record.request.cpu)
                                        : cpu_mode_name(record.request.mode));
-    if (!record.choices.empty()) text += ": " + describe_choice(record.choices.back());
+    if (!record.choices.empty()) text += ", chosen" + why_chosen(record.choices.back());
     if (record.choices.size() > 1)
         text += fmt::format(" (chosen {} times: the probe drifted)", record.choices.size());
     return text;
@@ -116,7 +116,9 @@ Html navigation(const ResultSet& results, const Comparison& comparison) {
     links.push_back(element("a", {{"href", "#results"}}, "Results"));
     for (Program program : programs_of(comparison))
         links.push_back(
-            element("a", {{"href", "#" + program_anchor(program)}}, program_name(program)));
+            // fmt, not "#" + string: g++ 12 gives a false -Wrestrict for the latter.
+            element("a", {{"href", fmt::format("#{}", program_anchor(program))}},
+                    program_name(program)));
     links.push_back(element("a", {{"href", "#notes"}}, "Notes"));
     return element("nav", {}, links);
 }
@@ -269,7 +271,12 @@ Html program_section(Program program, const ComparisonTable& table, const SvgCha
                 {element("td", {{"class", "number"}}, std::to_string(figures->result.n)),
                  element("td", figures->result.build), element("td", table.rows[r][column])}));
         }
-        parts.push_back(element("table", {{"class", "relative"}}, rows));
+        // Without a second build's row the table would be a header alone.
+        if (rows.size() > 1)
+            parts.push_back(element("table", {{"class", "relative"}}, rows));
+        else
+            parts.push_back(element("p", "Only the baseline measured " + name +
+                                             ": no speed relative to it to show."));
     }
     return element("section", {{"id", program_anchor(program)}, {"class", "program"}}, parts);
 }

@@ -1,5 +1,7 @@
 #include "report_json.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "internal_check.hpp"
 #include "interrupts.hpp"
 

@@ -2,7 +2,10 @@
 // result with its runs, its verdict and its relation to the baseline.
 #pragma once
 
-#include <nlohmann/json.hpp>
+// The declarations alone: most includers want only the text; the few that
+// look into the document include <nlohmann/json.hpp> themselves.
+#include <nlohmann/json_fwd.hpp>
+#include <string>
 
 #include "report_input.hpp"
 
