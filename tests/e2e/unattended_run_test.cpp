@@ -270,7 +270,7 @@ TEST_F(UnattendedRun, BudgetCutsTheRepetitionsButLeavesThree) {
 }
 
 // Without -r a build runs until its median is known over the occasions
-// (three at least) and after --min-runs; runs that never settle stop at
+// (five at least) and after --min-runs; runs that never settle stop at
 // --max-time and are marked; -r N makes N runs.
 TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
     const fs::path steady = make_build("steady", {{"dense-addition", "echo '{\"execution_time_ms\": 2}'"}});
@@ -306,7 +306,7 @@ TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
             EXPECT_EQ(entry["kernel_ms"].size(), *c.runs);
         }
         if (std::string(c.stopped_by) == "precision") {
-            EXPECT_EQ(entry["occasions"], 3);
+            EXPECT_EQ(entry["occasions"], 5);
             EXPECT_GE(entry["kernel_ms"].size(), 7u);
         }
         const bool reached = std::string(c.stopped_by) != "time limit";

@@ -57,6 +57,7 @@ CaseMeasure measured(int occasions, int runs, double seconds,
 TEST(StopRule, CaseStopsWhenAnsweredOrSpent) {
     StopRule rule;
     rule.max_seconds = 4;
+    rule.min_occasions = 3;
     const std::vector<double> first_three(agreeing.begin(), agreeing.begin() + 3);
     const std::vector<double> two(agreeing.begin(), agreeing.begin() + 2);
     struct Case {

@@ -44,7 +44,12 @@ struct StopRule {
     int min_runs = 10;                 // before the precision may stop a case
     std::optional<double> max_seconds;  // measured time per case and build; none: no limit
     int occasions = 6;                 // passes over the cases, each a separate stretch
-    int min_occasions = 3;             // before the precision may stop a case
+    // Before the precision may stop a case. Measured (gcc against clang,
+    // three default runs on a quiet machine): intervals of cases answered
+    // after 3 or 4 of 6 occasions held the other runs' ratios in 12 of 22
+    // pairs, those after 5 or 6 in 25 of 32; an early stretch of agreeing
+    // occasions is not the machine's spread.
+    int min_occasions = 5;
     double margin = 0.03;              // of the speed verdict: ±3 % counts as the same
 };
 
