@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
 # Measures whether `matrix-bench run` gives figures to trust with no options:
-#   1. three default runs, each timed, with how many cases reach ±1 % and ±3 %;
+#   1. three default runs, each timed, with how many cases reach ±1 % and ±3 %,
+#      and how often each run's interval of a median holds the others' medians
+#      (of 54 pairs; an honest 95 % interval does so about 83 % of the time);
 #   2. how far each case's median moves across the three;
 #   3. a long pinned reference (-r 100 on the CPU the first run chose) and how
 #      far the defaults lie from it;
-#   4. A/A: one default run of the same build under two names, and
-#      `matrix-bench compare` of two default runs: significant differences;
+#   4. A/A: three default runs of the same build under two names (a copy of
+#      its programs in another directory), and `matrix-bench compare` of two
+#      default runs: cases called different (faster or slower);
 #   5. under load: busy loops on all CPUs but two, then a default run (the CPU
 #      it chose, its medians against the quiet ones); then every CPU busy, and
 #      whether the run says so.
-# Usage: bash bench/trust-targets.sh BUILD_DIR OUT_DIR
+#   7. with two builds that differ (BASELINE_BIN and OTHER_BIN, such as the
+#      README's gcc and clang trees' bin/): three default runs of both, each
+#      timed; how often each run's interval of a case's ratio holds the other
+#      runs' ratios (of 54 pairs), whether the geometric means' intervals
+#      overlap, whether any case's verdict conflicts (faster in one run,
+#      slower or the same in another), and how many ratio intervals lie
+#      within ±3 %.
+# Usage: bash bench/trust-targets.sh BUILD_DIR OUT_DIR [BASELINE_BIN OTHER_BIN]
 # BUILD_DIR is a CMake build directory (its bin/ holds matrix-bench and the
-# programs). Needs python3. Takes about ten minutes on 8 CPUs.
+# programs). Needs python3 (the counting is bench/interval-agreement.py).
+# Takes about twenty minutes on 8 CPUs, ten more with two builds.
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: bash bench/trust-targets.sh BUILD_DIR OUT_DIR" >&2
+if [[ $# -ne 2 && $# -ne 4 ]]; then
+    echo "usage: bash bench/trust-targets.sh BUILD_DIR OUT_DIR [BASELINE_BIN OTHER_BIN]" >&2
     exit 2
 fi
+agreement_script="$(cd "$(dirname "$0")" && pwd)/interval-agreement.py"
 bin=$(cd "$1/bin" && pwd)
 bench="$bin/matrix-bench"
 out=$2
@@ -27,6 +39,8 @@ summary="$out/summary.txt"
 : > "$summary"
 
 say() { echo "$*" | tee -a "$summary"; }
+# The 1-minute load average, said beside every timed figure.
+load_now() { cut -d' ' -f1 /proc/loadavg; }
 
 # Runs matrix-bench with the given arguments into $out/NAME, printing its wall
 # seconds; its output goes to NAME.log. A status of 1 (some case failed) is
@@ -91,13 +105,14 @@ print(f"  largest: {worst:.2f} %")
 EOF
 }
 
-# Cases whose relation is "differs" in a results.json.
+# Cases called different (faster or slower; "differs" in the older word) in a
+# results.json.
 significant() {
     python3 -c '
 import json, sys
 doc = json.load(open(sys.argv[1]))
 rows = [r for r in doc["results"] if r.get("relation") not in (None, "baseline")]
-print(sum(1 for r in rows if r["relation"] == "differs"), "of", len(rows), "cases significantly different")
+print(sum(1 for r in rows if r["relation"] == "differs"), "of", len(rows), "cases called different")
 ' "$1"
 }
 
@@ -106,8 +121,10 @@ say "matrix-bench trust targets, $(date -u +%FT%TZ), $(nproc) CPUs, load: $(cut 
 say "1. Three default runs (matrix-bench run, no options)"
 for i in 1 2 3; do
     seconds=$(timed_run "default-$i")
-    say "  run $i: ${seconds} s; $(facts "$out/default-$i/results.json")"
+    say "  run $i: ${seconds} s (load $(load_now) after it); $(facts "$out/default-$i/results.json")"
 done
+
+say "  $(python3 "$agreement_script" "$out"/default-{1,2,3}/results.json | head -1)"
 
 say "2. Each case's median across the three default runs (max difference)"
 agreement "$out"/default-{1,2,3}/results.json | tee -a "$summary"
@@ -128,12 +145,17 @@ else
     say "3. Long pinned reference: skipped, the default run recorded no chosen CPU"
 fi
 
-say "4. A/A"
-seconds=$(timed_run aa -b "a=$bin" -b "b=$bin")
-say "  one run, the same build as a and b (${seconds} s): $(significant "$out/aa/results.json")"
+say "4. A/A: the same build under two names, its programs copied to $out/copy"
+mkdir -p "$out/copy"
+for program in gauss-jordan dense-product dense-addition; do cp "$bin/$program" "$out/copy/"; done
+for i in 1 2 3; do
+    seconds=$(timed_run "aa-$i" -b "a=$bin" -b "b=$out/copy")
+    say "  run $i (${seconds} s, load $(load_now) after it): $(significant "$out/aa-$i/results.json")"
+done
 "$bench" compare "$out/default-1/results.json" "$out/default-2/results.json" -o "$out/compare" \
     > "$out/compare.log" 2>&1 || true
 say "  compare of default runs 1 and 2: $(significant "$out/compare/results.json")"
+grep "moved" "$out/compare.log" | sed 's/^/  /' | tee -a "$summary" || true
 
 # Busy loops pinned to the given CPUs; their pids go to $loops.
 loops=()
@@ -173,5 +195,16 @@ stop_loops
 say "  ${seconds} s; $(facts "$out/all-busy/results.json")"
 say "  what the run said before the first case:"
 grep -i "busy\|warning" "$out/all-busy.log" | head -5 | sed 's/^/    /' | tee -a "$summary" || true
+
+if [[ $# -eq 4 ]]; then
+    baseline_bin=$(cd "$3" && pwd)
+    other_bin=$(cd "$4" && pwd)
+    say "7. Two builds that differ: three default runs of $baseline_bin against $other_bin"
+    for i in 1 2 3; do
+        seconds=$(timed_run "two-$i" -b "baseline=$baseline_bin" -b "other=$other_bin")
+        say "  run $i: ${seconds} s (load $(load_now) after it)"
+    done
+    python3 "$agreement_script" "$out"/two-{1,2,3}/results.json | sed 's/^/  /' | tee -a "$summary"
+fi
 
 say "Summary in $summary"

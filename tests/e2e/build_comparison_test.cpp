@@ -57,7 +57,7 @@ protected:
     ScratchDir dir_;
 };
 
-TEST_F(BuildRuns, TwoBuildsShareInputsAndRotateTheirOrder) {
+TEST_F(BuildRuns, TwoBuildsShareInputsAndRunInMirroredLockstepRounds) {
     const fs::path first = stand_in_build(dir_, "first", "logging_program.sh");
     const fs::path second = stand_in_build(dir_, "second", "logging_program.sh");
     const ProgramRun run =
@@ -65,11 +65,14 @@ TEST_F(BuildRuns, TwoBuildsShareInputsAndRotateTheirOrder) {
                             "one=" + first.string(), "-b", second.string(), "-o", "out"});
     ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
 
-    // Per case: two warm-up runs of each build, then rounds starting at build 0, 1, 0.
-    const std::vector<std::string> per_case{"first",  "first",  "second", "second", "first",
-                                            "second", "second", "first",  "first",  "second"};
-    std::vector<std::string> expected = per_case;
-    expected.insert(expected.end(), per_case.begin(), per_case.end());
+    // Three runs each, one per occasion: at the first, two warm-up runs of
+    // each build and a round A B; at the second B A, at the third B A (the
+    // mirrored pairs AB BA, BA AB); both cases in each occasion.
+    const std::vector<std::string> first_occasion{"first",  "first", "second",
+                                                  "second", "first", "second"};
+    std::vector<std::string> expected = first_occasion;
+    expected.insert(expected.end(), first_occasion.begin(), first_occasion.end());
+    for (int later = 0; later < 4; ++later) expected.insert(expected.end(), {"second", "first"});
     EXPECT_EQ(order(), expected);
 
     const auto results = nlohmann::json::parse(read_file(dir_ / "out" / "results.json"));
@@ -87,9 +90,16 @@ TEST_F(BuildRuns, TwoBuildsShareInputsAndRotateTheirOrder) {
         EXPECT_TRUE(entry["verification"].contains("largest_ulp_difference"));
     }
     EXPECT_EQ(results["results"][1]["build"], "second");
-    EXPECT_EQ(results["results"][1]["relation"], "never significant");  // 3 runs against 3
+    // Both builds ran in the same rounds, one in each of three occasions.
+    for (const auto& entry : results["results"]) {
+        EXPECT_EQ(entry["run_occasions"], nlohmann::json::array({0, 1, 2})) << entry.dump();
+        EXPECT_EQ(entry["occasions"], 3);
+        EXPECT_EQ(entry["environment_padding_bytes"].size(), 3u);
+        EXPECT_EQ(entry["directory_name_length"].size(), 3u);
+    }
+    EXPECT_TRUE(results["results"][1].contains("occasion_log_ratios"));
+    EXPECT_NE(results["results"][1]["speed_verdict"], "no interval");
     EXPECT_NE(run.out.find("| vs one"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("with 3 and 3 runs the U test can never reach"), std::string::npos);
     const std::string csv = read_file(dir_ / "out" / "results.csv");
     EXPECT_EQ(csv.rfind("program,n,build,runs,", 0), 0u);
     EXPECT_EQ(lines_of(csv).size(), 5u);
@@ -177,8 +187,8 @@ TEST(CompareCommand, SavedResultsOldAndNewSideBySide) {
         EXPECT_NE(notes.find(note), std::string::npos) << note << "\n" << out;
 
     // The older file's results belong to this-build; "ok" reads as within bound.
-    EXPECT_NE(out.find("| this-build | 6    | 5.125"), std::string::npos) << out;
-    EXPECT_NE(out.find("| 2.000×"), std::string::npos) << out;
+    EXPECT_NE(out.find("| this-build | 6    | -         | 5.125"), std::string::npos) << out;
+    EXPECT_NE(out.find("| 2.000× faster"), std::string::npos) << out;
     EXPECT_NE(out.find("| within bound "), std::string::npos) << out;
     EXPECT_NE(out.find("wrong: element (0, 0) differs"), std::string::npos) << out;
     EXPECT_EQ(out.find("gauss-jordan   | 32"), std::string::npos) << out;

@@ -269,8 +269,9 @@ TEST_F(UnattendedRun, BudgetCutsTheRepetitionsButLeavesThree) {
         << run.out;
 }
 
-// Without -r a build runs until its median is known, after --min-runs; runs
-// that never settle stop at --max-time and are marked; -r N makes N runs.
+// Without -r a build runs until its median is known over the occasions
+// (three at least) and after --min-runs; runs that never settle stop at
+// --max-time and are marked; -r N makes N runs.
 TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
     const fs::path steady = make_build("steady", {{"dense-addition", "echo '{\"execution_time_ms\": 2}'"}});
     // 10 and 20 ms in turn: the median's interval never comes near ±1 %.
@@ -286,7 +287,7 @@ TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
         const char* stopped_by;
     };
     const std::vector<Case> cases{
-        {{"--min-runs", "7"}, steady, 7, "precision"},
+        {{"--min-runs", "7", "--max-time", "3"}, steady, std::nullopt, "precision"},
         {{"-r", "12"}, steady, 12, "run count"},
         {{"--max-time", "0.3"}, alternating, std::nullopt, "time limit"},
     };
@@ -303,6 +304,10 @@ TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
         EXPECT_EQ(entry["stopped_by"], c.stopped_by);
         if (c.runs) {
             EXPECT_EQ(entry["kernel_ms"].size(), *c.runs);
+        }
+        if (std::string(c.stopped_by) == "precision") {
+            EXPECT_EQ(entry["occasions"], 3);
+            EXPECT_GE(entry["kernel_ms"].size(), 7u);
         }
         const bool reached = std::string(c.stopped_by) != "time limit";
         EXPECT_EQ(entry["precision_reached"], reached);
@@ -330,9 +335,9 @@ TEST_F(UnattendedRun, PinnedRunsSeeOnlyTheirCpu) {
     for (const std::string& cpus : seen) EXPECT_EQ(cpus, std::to_string(cpu));
 }
 
-// Without --cpu the run chooses one CPU among those it may use, pins every
-// run of every case to it, probes it after each case and records it all;
-// --cpu none pins nothing.
+// Without --cpu the run chooses a CPU among those it may use before each
+// occasion, pins the occasion's runs to it, probes it after each case's
+// occasion and records it all; --cpu none pins nothing.
 TEST_F(UnattendedRun, CpuIsChosenByDefaultAndNoneLeavesRunsUnpinned) {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -362,24 +367,23 @@ TEST_F(UnattendedRun, CpuIsChosenByDefaultAndNoneLeavesRunsUnpinned) {
     EXPECT_TRUE(CPU_ISSET(pinned, &allowed));
     ASSERT_GE(cpu["choices"].size(), 1u);
     EXPECT_EQ(cpu["choices"][0]["candidates"].size(), static_cast<std::size_t>(CPU_COUNT(&allowed)));
-    EXPECT_EQ(cpu["probes"].size(), 2u);  // one after each case
+    // -r 2: two occasions, a choice before each and a probe after each
+    // case's occasion.
+    ASSERT_EQ(cpu["choices"].size(), 2u);
+    EXPECT_EQ(cpu["probes"].size(), 4u);
     EXPECT_NE(chosen.err.find("CPU " + std::to_string(cpu["choices"][0]["cpu"].get<int>()) +
                               " chosen"),
               std::string::npos)
         << chosen.err;
     EXPECT_TRUE(results()["system"]["busy_during_run"]["per_cpu"].contains(std::to_string(pinned)));
-    // Each case's warm-up and measured runs ran on one CPU: the first case
-    // on the first choice, the second on the CPU in use at the end (the
-    // first again, unless the probe drifted and the CPU was chosen again).
+    // Each occasion's runs ran on its choice: per case, two warm-up runs
+    // and a measured run at the first occasion, one run at the second.
     const std::vector<std::string> seen = lines_of(affinity);
-    ASSERT_GE(seen.size(), 6u);
-    ASSERT_EQ(seen.size() % 2, 0u);
-    const std::size_t per_case = seen.size() / 2;
-    for (std::size_t run = 0; run < seen.size(); ++run)
-        EXPECT_EQ(seen[run],
-                  std::to_string(run < per_case ? cpu["choices"][0]["cpu"].get<int>() : pinned))
-            << run;
-
+    ASSERT_EQ(seen.size(), 8u);
+    const std::string first = std::to_string(cpu["choices"][0]["cpu"].get<int>());
+    const std::string second = std::to_string(cpu["choices"][1]["cpu"].get<int>());
+    EXPECT_EQ(seen, (std::vector<std::string>{first, first, first, first, first, first, second,
+                                              second}));
     fs::remove(affinity);
     std::vector<std::string> unpinned = cases;
     unpinned.insert(unpinned.end(), {"--cpu", "none", "--force"});

@@ -101,6 +101,8 @@ struct RunOptions {
     std::optional<double> max_seconds;
     fs::path scratch_parent;  // empty: $TMPDIR or /tmp
     std::string cpu = "auto";  // auto, none or a CPU number
+    int occasions = StopRule{}.occasions;
+    double margin_percent = 100 * StopRule{}.margin;
 };
 
 
@@ -130,6 +132,8 @@ int run(const RunOptions& options) {
     settings.stop.runs = options.repetitions;
     settings.stop.precision = options.precision_percent / 100;
     settings.stop.min_runs = options.min_runs;
+    settings.stop.occasions = options.occasions;
+    settings.stop.margin = options.margin_percent / 100;
     // -r N means N runs: no time limit unless one is asked for.
     settings.stop.max_seconds = options.max_seconds;
     if (!options.repetitions && !options.max_seconds)
@@ -176,6 +180,8 @@ int run(const RunOptions& options) {
 
     ResultSet results;
     results.context = describe_context();
+    settings.run_id = fmt::format("{}/{}/{}", results.context.machine.host_name,
+                                  results.context.date, ::getpid());
     results.complete = false;
     results.planned_cases = settings.programs.size() * settings.sizes.size();
     results.system_before = read_system_state();
@@ -183,6 +189,10 @@ int run(const RunOptions& options) {
     // The probe may drift between cases by the precision asked of the medians.
     results.cpu = start_cpu_watch(cpu_request, settings.stop.precision, cpu_lines);
     results.system_before->busy_shares = results.cpu->busy_at_start;
+    if (cpu_request.mode == CpuRequest::Mode::automatic && results.cpu->cpu &&
+        planned_occasions(settings.stop) > 1 && !cpu_lines.empty())
+        cpu_lines.front() += fmt::format("; chosen again before each of the {} occasions",
+                                         planned_occasions(settings.stop));
     print_notes(cpu_lines);
     print_notes(warnings(busy_warnings(*results.cpu)));
     print_notes(warnings(noise_warnings(*results.system_before)));
@@ -207,24 +217,25 @@ int run(const RunOptions& options) {
     callbacks.progress = [terminal](const std::string& step) {
         std::cerr << (terminal ? "\r\033[K" : "") << step << (terminal ? "" : "\n") << std::flush;
     };
-    callbacks.cpu_for_case = [&](Program program, std::int32_t n) {
-        std::vector<std::string> lines;
-        const auto cpu =
-            cpu_for_case(*results.cpu, fmt::format("{} n={}", program_name(program), n), lines);
-        if (terminal && !lines.empty()) std::cerr << "\r\033[K";
-        print_notes(lines);
-        return cpu;
+    callbacks.cpu_for_occasion = [&](int occasion) {
+        return cpu_for_occasion(*results.cpu, occasion);
     };
-    // Every finished case goes to disk at once, so that a crash loses none.
+    // Drifts are recorded as they come and said once, under the table.
+    callbacks.occasion_of_case_done = [&](Program program, std::int32_t n, int occasion) {
+        probe_after_case(*results.cpu, fmt::format("{} n={}", program_name(program), n), occasion);
+    };
+    // After every occasion of a case its results so far go to disk, so that
+    // a crash loses at most the occasion under way.
     callbacks.case_finished = [&](const std::vector<CaseResult>& case_results) {
-        results.results.insert(results.results.end(), case_results.begin(), case_results.end());
         const CaseResult& first = case_results.front();
-        if (const auto note = probe_after_case(
-                *results.cpu, fmt::format("{} n={}", program_name(first.program), first.n))) {
-            results.notes.push_back(*note);
-            if (terminal) std::cerr << "\r\033[K";
-            print_notes({*note});
-        }
+        const auto same_case = [&](const CaseResult& r) {
+            return r.program == first.program && r.n == first.n;
+        };
+        // In place of the case's earlier results, so that the cases keep their order.
+        const auto found = std::find_if(results.results.begin(), results.results.end(), same_case);
+        const auto at = results.results.erase(
+            found, std::find_if_not(found, results.results.end(), same_case));
+        results.results.insert(at, case_results.begin(), case_results.end());
         try {
             write_results_files(results, output_directory);
         } catch (const std::exception& error) {
@@ -232,8 +243,10 @@ int run(const RunOptions& options) {
             print_notes({error.what()});
         }
     };
-    run_suite(settings, callbacks);
+    results.results = run_suite(settings, callbacks);
     if (terminal) std::cerr << "\r\033[K";
+    const std::vector<std::string> movement = machine_movement(*results.cpu);
+    results.notes.insert(results.notes.end(), movement.begin(), movement.end());
     // The scratch directories are gone once run_suite has unwound; this
     // catches any that something kept alive.
     if (interrupted()) remove_live_scratch_directories();
@@ -246,6 +259,7 @@ int run(const RunOptions& options) {
     std::vector<std::string> names;
     for (const Build& build : settings.builds) names.push_back(build.name);
     std::cout << comparison_markdown(compare_builds(names, results.results));
+    print_notes(movement);
     // Drawing the plots runs gnuplot, which an interrupt would stop at once.
     if (results.complete)
         print_notes(write_reports(results, output_directory));
@@ -392,6 +406,18 @@ int main(int argc, char** argv) {
         ->add_option("--min-runs", run_options.min_runs,
                      "Fewest measured runs before the precision may end a case")
         ->check(CLI::Range(1, largest_run_count))
+        ->capture_default_str();
+    run_command
+        ->add_option("--occasions", run_options.occasions,
+                     "Passes over the cases, each a separate stretch of the run on a CPU chosen "
+                     "anew; the intervals come from the occasions' estimates")
+        ->check(CLI::Range(1, 100))
+        ->capture_default_str();
+    run_command
+        ->add_option("--margin", run_options.margin_percent,
+                     "A ratio whose 95 % interval lies within ± this percentage of 1 reads "
+                     "`same`; faster or slower needs a ratio beyond it")
+        ->check(CLI::Range(0.0, 100.0))
         ->capture_default_str();
     run_command->add_option("-s,--seed", run_options.seed, "Seed of the generated inputs")
         ->capture_default_str();

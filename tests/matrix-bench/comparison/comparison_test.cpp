@@ -6,6 +6,7 @@
 
 #include "case_results.hpp"
 
+#include <cmath>
 #include <vector>
 
 using namespace matrix_bench;
@@ -18,21 +19,21 @@ CaseResult result(const std::string& build, std::int32_t n, std::vector<double> 
 
 using test_support::figures;
 
-TEST(Comparison, RelativeSpeedOnlyWhereTheTestFindsADifference) {
+// Results without occasions (saved by older versions): the ratio's
+// interval comes from the medians' order-statistic intervals, and the
+// verdict from it with the margin; one run each gives no interval.
+TEST(Comparison, VerdictOnOneStretchOfRuns) {
     struct Case {
         const char* what;
         std::vector<double> baseline, other;
         Relation relation;
     };
     const Case cases[] = {
-        {"clearly faster", {10, 11, 12, 10.5, 11.5}, {5, 5.5, 6, 5.2, 5.8}, Relation::differs},
-        {"clearly slower", {5, 5.5, 6, 5.2, 5.8}, {10, 11, 12, 10.5, 11.5}, Relation::differs},
-        {"identical", {7, 7, 7, 7, 7}, {7, 7, 7, 7, 7}, Relation::not_significant},
-        {"overlapping",
-         {10, 12, 11, 13, 9},
-         {11, 10.5, 12.5, 9.5, 13.5},
-         Relation::not_significant},
-        {"three against three", {10, 11, 12}, {1, 2, 3}, Relation::never_significant},
+        {"clearly faster", {10, 11, 12, 10.5, 11.5}, {5, 5.5, 6, 5.2, 5.8}, Relation::faster},
+        {"clearly slower", {5, 5.5, 6, 5.2, 5.8}, {10, 11, 12, 10.5, 11.5}, Relation::slower},
+        {"identical", {7, 7, 7, 7, 7}, {7, 7, 7, 7, 7}, Relation::same},
+        {"overlapping", {10, 12, 11, 13, 9}, {11, 10.5, 12.5, 9.5, 13.5}, Relation::undecided},
+        {"one run each", {10}, {5}, Relation::no_interval},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -41,8 +42,112 @@ TEST(Comparison, RelativeSpeedOnlyWhereTheTestFindsADifference) {
         EXPECT_EQ(figures(comparison, 0, 0).relation, Relation::baseline);
         const BuildFigures& other = figures(comparison, 0, 1);
         EXPECT_EQ(other.relation, c.relation);
-        EXPECT_DOUBLE_EQ(*other.ratio, median(c.baseline) / median(c.other));
+        EXPECT_NEAR(*other.ratio, median(c.baseline) / median(c.other), 1e-12);
     }
+}
+
+// A result measured over occasions: `times[j]` are the runs of occasion j.
+CaseResult over_occasions(const std::string& build, std::int32_t n,
+                          const std::vector<std::vector<double>>& times,
+                          const std::string& run_id = "run-1") {
+    std::vector<double> all;
+    std::vector<int> occasions;
+    for (std::size_t j = 0; j < times.size(); ++j)
+        for (double ms : times[j]) {
+            all.push_back(ms);
+            occasions.push_back(static_cast<int>(j));
+        }
+    CaseResult r = result(build, n, all);
+    r.run_occasions = occasions;
+    r.run_id = run_id;
+    return r;
+}
+
+// The same pairs of rounds, scaled per occasion by how fast the machine was.
+std::vector<std::vector<double>> scaled(const std::vector<double>& rounds,
+                                        const std::vector<double>& speeds) {
+    std::vector<std::vector<double>> times;
+    for (double speed : speeds) {
+        std::vector<double> occasion;
+        for (double ms : rounds) occasion.push_back(ms * speed);
+        times.push_back(occasion);
+    }
+    return times;
+}
+
+// Over occasions the median's interval comes from the occasions' medians,
+// and the ratio from each occasion's pairs: a machine whose speed moves
+// from occasion to occasion widens the medians' intervals but not the
+// ratio's, when both builds move alike; the ratio's widens where the
+// builds' ratio itself moves between occasions.
+TEST(Comparison, IntervalsFromTheOccasions) {
+    const std::vector<double> rounds{10.0, 10.1, 9.9, 10.0};
+    const std::vector<double> steady{1, 1, 1, 1, 1};
+    const std::vector<double> moving{1, 1.08, 0.95, 1.04, 0.9};
+    struct Case {
+        const char* what;
+        std::vector<std::vector<double>> baseline, other;
+        double median_half_width_at_least, median_half_width_below;
+        double ratio;
+        double ratio_half_width_below;
+        Relation relation;
+    };
+    std::vector<std::vector<double>> ratio_moves = scaled(rounds, steady);
+    const std::vector<double> ratio_factors{1.0, 1.06, 0.95, 1.03, 0.97};
+    for (std::size_t j = 0; j < ratio_moves.size(); ++j)
+        for (double& ms : ratio_moves[j]) ms *= ratio_factors[j];
+    const Case cases[] = {
+        {"occasions agree", scaled(rounds, steady), scaled(rounds, steady), 0, 1e-9, 1, 1e-9,
+         Relation::same},
+        {"the machine moves, both builds alike", scaled(rounds, moving), scaled(rounds, moving),
+         0.05, 1, 1, 1e-9, Relation::same},
+        {"the ratio itself moves", scaled(rounds, steady), ratio_moves, 0, 1e-9, 1.0, 1,
+         Relation::undecided},
+        {"a real difference", scaled(rounds, moving), scaled({9.0, 9.1, 8.9, 9.0}, moving), 0.05,
+         1, 10.0 / 9.0, 1e-9, Relation::faster},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Comparison comparison = compare_builds(
+            {"base", "other"},
+            {over_occasions("base", 64, c.baseline), over_occasions("other", 64, c.other)});
+        const BuildFigures& base = figures(comparison, 0, 0);
+        const BuildFigures& other = figures(comparison, 0, 1);
+        EXPECT_EQ(base.occasions, 5);
+        ASSERT_TRUE(base.half_width);
+        EXPECT_GE(*base.half_width, c.median_half_width_at_least);
+        EXPECT_LT(*base.half_width, c.median_half_width_below);
+        EXPECT_TRUE(other.paired);
+        ASSERT_TRUE(other.ratio_estimate);
+        EXPECT_NEAR(other.ratio_estimate->ratio, c.ratio, 0.01);
+        const double ratio_half_width = relative_half_width_of(*other.ratio_estimate);
+        EXPECT_LT(ratio_half_width, c.ratio_half_width_below);
+        EXPECT_EQ(other.relation, c.relation);
+    }
+    // The moving ratio's interval is a t-interval over five occasions:
+    // mean ± t(4) · s / √5 of the log factors.
+    const Comparison moved = compare_builds(
+        {"base", "other"}, {over_occasions("base", 64, scaled(rounds, steady)),
+                            over_occasions("other", 64, ratio_moves)});
+    std::vector<double> logs;
+    for (double factor : ratio_factors) logs.push_back(-std::log(factor));
+    EXPECT_NEAR(figures(moved, 0, 1).ratio_estimate->high, occasion_interval(logs)->high, 1e-12);
+}
+
+// Results of different runs (saved files) are not paired: the ratio comes
+// from the two sides' occasion medians, and the machine's movement between
+// occasions counts on both sides.
+TEST(Comparison, ResultsOfDifferentRunsAreNotPaired) {
+    const std::vector<double> rounds{10.0, 10.1, 9.9, 10.0};
+    const Comparison comparison = compare_builds(
+        {"base", "other"},
+        {over_occasions("base", 64, scaled(rounds, {1, 1.08, 0.95, 1.04, 0.9}), "run-1"),
+         over_occasions("other", 64, scaled(rounds, {1.02, 0.93, 1.05, 0.98, 1.01}), "run-2")});
+    const BuildFigures& other = figures(comparison, 0, 1);
+    EXPECT_FALSE(other.paired);
+    ASSERT_TRUE(other.ratio_estimate);
+    EXPECT_GT(relative_half_width_of(*other.ratio_estimate), 0.03);
+    EXPECT_EQ(other.relation, Relation::undecided);
 }
 
 TEST(Comparison, FailedRunsZeroMediansAndMissingBaselineGiveNoRatio) {
@@ -78,6 +183,30 @@ TEST(Comparison, GeometricMeanOverCasesWhereBothHaveMedians) {
     EXPECT_NEAR(comparison.means[0].ratio, 1.0, 1e-12);
     // Builds come in build order within a case, whatever order the results had.
     EXPECT_EQ(figures(comparison, 0, 0).result.build, "base");
+}
+
+// The geometric mean's interval comes from each occasion's mean over the
+// cases: two cases that move together in each occasion do not average
+// their movement away, as they would if they were independent.
+TEST(Comparison, GeometricMeanFromTheOccasionsMeans) {
+    const std::vector<double> rounds{10.0, 10.0, 10.0};
+    const std::vector<double> factors{1.0, 1.04, 0.97, 1.02, 0.99};
+    std::vector<std::vector<double>> other = scaled(rounds, std::vector<double>(5, 1.0));
+    for (std::size_t j = 0; j < other.size(); ++j)
+        for (double& ms : other[j]) ms /= factors[j];
+    const std::vector<std::vector<double>> base = scaled(rounds, std::vector<double>(5, 1.0));
+    const Comparison comparison = compare_builds(
+        {"base", "other"},
+        {over_occasions("base", 64, base), over_occasions("other", 64, other),
+         over_occasions("base", 128, base), over_occasions("other", 128, other)});
+    ASSERT_EQ(comparison.means.size(), 1u);
+    const GeometricMean& mean = comparison.means[0];
+    ASSERT_TRUE(mean.interval);
+    // Both cases moved by the same factors: the mean's interval is each one's.
+    EXPECT_NEAR(mean.interval->low, figures(comparison, 0, 1).ratio_estimate->low, 1e-12);
+    EXPECT_NEAR(mean.interval->high, figures(comparison, 0, 1).ratio_estimate->high, 1e-12);
+    ASSERT_TRUE(mean.verdict);
+    EXPECT_EQ(*mean.verdict, Relation::undecided);
 }
 
 }  // namespace

@@ -134,6 +134,20 @@ TEST(ChildProcess, BothStreamsAreCapturedSeparately) {
     EXPECT_EQ(run.err, "to standard error\n");
 }
 
+// Added variables reach the child and replace one of the same name; the
+// rest of this process's environment is passed on.
+TEST(ChildProcess, EnvironmentAdditionsReachTheChild) {
+    ::setenv("MATRIX_BENCH_TEST_KEPT", "kept", 1);
+    ::setenv("MATRIX_BENCH_TEST_REPLACED", "old", 1);
+    ChildOptions options;
+    options.arguments = {"-c",
+                         "echo \"$MATRIX_BENCH_TEST_KEPT $MATRIX_BENCH_TEST_REPLACED "
+                         "$MATRIX_BENCH_TEST_ADDED\""};
+    options.environment = {"MATRIX_BENCH_TEST_REPLACED=new", "MATRIX_BENCH_TEST_ADDED=xxx"};
+    const ChildRun run = run_child("/bin/sh", options);
+    EXPECT_EQ(run.out, "kept new xxx\n");
+}
+
 TEST(CaptureFile, BothKindsReturnWhatWasWritten) {
     CaptureFile default_kind;
     CaptureFile unlinked = CaptureFile::unlinked_temporary();

@@ -114,8 +114,18 @@ ResultSet fixed_result_set() {
     failed.failure = "exit status 1";
     failed.failure_kind = FailureKind::exit_status;
 
+    // The product at n = 64 was measured over three occasions, in lockstep;
+    // the other cases come as older files have them, one stretch each.
+    CaseResult over_occasions = result("base", product, 64, {10, 10.2, 10.1, 10.3, 10.4, 10.6});
+    for (CaseResult* r : {&over_occasions, &within}) {
+        r->run_occasions = {0, 0, 1, 1, 2, 2};
+        r->environment_padding = {0, 4095, 17, 2048, 1, 300};
+        r->directory_name_length = {8, 71, 20, 9, 40, 33};
+        r->run_id = "fixture-host/2026-01-02T03:04:05Z/4242";
+    }
+
     set.results = {
-        result("base", product, 64, {10, 10.2, 10.1, 10.3, 10.4, 10.6}),
+        over_occasions,
         within,
         result("base", product, 128, {80, 81, 79}),
         wrong,

@@ -68,9 +68,9 @@ TEST(Comparison, SummariesOnlyFromCasesVerifiedOnBothSides) {
     EXPECT_NE(relative.find("\"baseline: base\""), std::string::npos) << relative;
 }
 
-TEST(Comparison, GeometricMeanIsTildeWhenItsIntervalIncludesOne) {
-    // Each case alone is not significant, and neither is their mean, though
-    // its point estimate is far from 1.
+TEST(Comparison, GeometricMeanIsUndecidedWhenItsIntervalIncludesOne) {
+    // Each case alone is undecided, and so is their mean, though its point
+    // estimate is far from 1.
     const Comparison overlapping = compare_builds(
         {"base", "other"},
         {result("base", 64, {10, 14, 12, 9, 13, 11, 10.5}),
@@ -84,11 +84,13 @@ TEST(Comparison, GeometricMeanIsTildeWhenItsIntervalIncludesOne) {
     EXPECT_LT(mean.interval->low, 1);
     EXPECT_FALSE(mean.significant());
     const std::string table = comparison_markdown(overlapping);
-    EXPECT_NE(table.find("| ~ ("), std::string::npos) << table;
-    EXPECT_EQ(table.find(fmt::format("{:.3f}×", mean.ratio)), std::string::npos) << table;
+    EXPECT_NE(table.find(fmt::format("| {:.3f}× undecided (", mean.ratio)), std::string::npos)
+        << table;
     ResultSet set;
     set.builds = {{"base", "/dir", "gcc", "-O2", {}}};
-    EXPECT_EQ(results_document({set, overlapping})["geometric_means"][0]["significant"], false);
+    const auto document = results_document({set, overlapping});
+    EXPECT_EQ(document["geometric_means"][0]["significant"], false);
+    EXPECT_EQ(document["geometric_means"][0]["speed_verdict"], "undecided");
 
     // Clearly apart: the mean is shown with its interval.
     const Comparison apart = compare_builds(
@@ -107,24 +109,29 @@ TEST(Comparison, GeometricMeanIsTildeWhenItsIntervalIncludesOne) {
         << comparison_markdown(single_runs);
 }
 
-TEST(Comparison, MarkdownShowsRatiosTildesAndWhyTestsCannotDecide) {
+TEST(Comparison, MarkdownShowsRatiosVerdictsAndWhereNoIntervalExists) {
     const Comparison significant =
         compare_builds({"base", "fast"}, {result("base", 64, {10, 10.2, 10.1, 10.3, 10.4, 10.6}),
                                           result("fast", 64, {5, 5.1, 5.2, 5.05, 5.15, 5.3})});
     const std::string table = comparison_markdown(significant);
-    EXPECT_NE(table.find("| 2.000× "), std::string::npos) << table;
+    EXPECT_NE(table.find("| 2.000× faster (1.926–2.076) "), std::string::npos) << table;
     EXPECT_NE(table.find("| geometric mean | "), std::string::npos) << table;
-    EXPECT_NE(table.find("| 2.000× (1.926–2.076, 1 case) |"), std::string::npos) << table;
+    EXPECT_NE(table.find("| 2.000× faster (1.926–2.076, 1 case) |"), std::string::npos) << table;
     EXPECT_EQ(table.find("n/a"), std::string::npos) << table;
 
-    const Comparison hopeless = compare_builds(
+    // Three runs each: an interval of 75 %, read as such.
+    const Comparison few = compare_builds(
         {"base", "fast"}, {result("base", 64, {10, 11, 12}), result("fast", 64, {1, 2, 3})});
-    const std::string short_table = comparison_markdown(hopeless);
-    EXPECT_NE(short_table.find("| n/a "), std::string::npos) << short_table;
-    EXPECT_NE(short_table.find("with 3 and 3 runs the U test can never reach p < 0.05"),
-              std::string::npos)
-        << short_table;
+    const std::string short_table = comparison_markdown(few);
     EXPECT_NE(short_table.find("(75.0 %)"), std::string::npos) << short_table;
+
+    // One run each: no interval.
+    const Comparison single_runs = compare_builds(
+        {"base", "fast"}, {result("base", 64, {10}), result("fast", 64, {1})});
+    const std::string single_run_table = comparison_markdown(single_runs);
+    EXPECT_NE(single_run_table.find("| n/a "), std::string::npos) << single_run_table;
+    EXPECT_NE(single_run_table.find("n/a: too few runs or occasions"), std::string::npos)
+        << single_run_table;
 
     // One build: no comparison column and no geometric mean.
     const std::string single =
@@ -210,10 +217,10 @@ TEST(Comparison, CasesShortOfThePrecisionAreMarkedInEveryReport) {
     const std::string csv = results_csv({set, comparison});
     EXPECT_NE(csv.find(",noisy,kernel_ms_mad,failure_kind,precision_percent,half_width_percent,"
                        "precision_reached,stopped_by,relative_speed_ci_low,"
-                       "relative_speed_ci_high\n"),
+                       "relative_speed_ci_high,occasions,speed_verdict,margin_percent\n"),
               std::string::npos)
         << csv;
-    EXPECT_NE(csv.find(",1,8,false,time limit,,\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",1,8,false,time limit,,,0,baseline,3\n"), std::string::npos) << csv;
 
     // A saved file keeps what was asked for and why the runs stopped.
     const SavedRun saved = parse_saved_results(document.dump(), "dir/results.json");

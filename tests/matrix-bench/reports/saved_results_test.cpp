@@ -90,6 +90,52 @@ TEST(CompareNotes, AnUnknownCompilerIsNoDifference) {
         << both_known;
 }
 
+// A run's occasions, its id and its probes come back from its file; an
+// occasion list that does not match the runs is dropped (one stretch).
+TEST(SavedResults, OccasionsAndProbesReadBack) {
+    const nlohmann::json document = {
+        {"cpu", {{"probes", {{{"median_ms", 4.0}}, {{"median_ms", 4.2}}, {{"median_ms", 4.1}}}}}},
+        {"results",
+         {{{"program", "dense-product"},
+           {"n", 8},
+           {"kernel_ms", {1.0, 1.1, 1.2}},
+           {"run_occasions", {0, 1, 1}},
+           {"run_id", "host/date/1"},
+           {"margin_percent", 5.0}},
+          {{"program", "dense-product"},
+           {"n", 16},
+           {"kernel_ms", {1.0, 1.1}},
+           {"run_occasions", {0, 1, 1}}}}}};
+    const SavedRun saved = parse_saved_results(document.dump(), "results.json");
+    EXPECT_EQ(saved.results[0].run_occasions, (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(saved.results[0].run_id, "host/date/1");
+    EXPECT_DOUBLE_EQ(saved.results[0].margin, 0.05);
+    EXPECT_TRUE(saved.results[1].run_occasions.empty());
+    EXPECT_DOUBLE_EQ(saved.results[1].margin, 0.03);  // older files: the default
+    EXPECT_EQ(saved.probe_medians_ms, (std::vector<double>{4.0, 4.2, 4.1}));
+}
+
+// compare says by how much the machine itself moved between the files, by
+// the probes both recorded; nothing where either has none.
+TEST(CompareNotes, TheMachinesMovementBetweenTheFiles) {
+    SavedRun before;
+    before.file = "before.json";
+    before.builds.push_back({"a", "/a", "gcc", "-O2", {}});
+    before.probe_medians_ms = {4.0, 4.1, 3.9};
+    SavedRun after = before;
+    after.file = "after.json";
+    after.builds[0].name = "b";
+    after.probe_medians_ms = {4.4, 4.5, 4.3};
+    const ResultSet combined = combine_saved_runs({before, after});
+    const std::string expected =
+        "The machine itself moved by +10.0 % from before.json to after.json: the CPU probe took "
+        "4 ms in before.json and 4.4 ms in after.json (medians of 3 and 3 probes)";
+    ASSERT_FALSE(combined.notes.empty());
+    EXPECT_EQ(combined.notes.back().rfind(expected, 0), 0u) << combined.notes.back();
+    after.probe_medians_ms.clear();
+    EXPECT_FALSE(machine_moved_note(before, "before", after, "after"));
+}
+
 TEST(CompareLabels, TheFewestLastComponentsThatTellTheFilesApart) {
     struct Case {
         std::vector<std::string> files, labels;

@@ -1,5 +1,6 @@
-// The stop rule on fixed samples: the precision a sample reaches, runs
-// until it is reached, the time limit, and a fixed count of runs.
+// The stop rule on fixed samples: the precision a stretch of runs reaches,
+// a case's stop after its occasions (lockstep: one decision for all its
+// builds), and the rounds of one occasion.
 #include "stop_rule.hpp"
 
 #include <gtest/gtest.h>
@@ -32,62 +33,117 @@ TEST(StopRule, PrecisionOnlyFromAnIntervalThatReaches95Percent) {
     EXPECT_TRUE(precision_reached(scattered_runs, 0.08));
 }
 
-TEST(StopRule, AdaptiveRunsStopAtThePrecisionOrTheTimeLimit) {
-    const StopRule adaptive{std::nullopt, 0.01, 10, 5.0};
-    struct Case {
-        const char* what;
-        std::vector<double> times;
-        double seconds;
-        StopReason reason;
-    };
-    const std::vector<Case> cases{
-        {"reaches the precision", steady_runs, 1, StopReason::precision},
-        {"precise, but below the fewest runs", first_runs(steady_runs, 9), 1, StopReason::none},
-        {"does not reach it, time left", scattered_runs, 4.9, StopReason::none},
-        {"does not reach it by the time limit", scattered_runs, 5, StopReason::time_limit},
-        {"the limit before the fewest runs", first_runs(scattered_runs, 3), 6,
-         StopReason::time_limit},
-        {"a time limit never stops fewer than 3 runs", first_runs(scattered_runs, 2), 60,
-         StopReason::none},
-        {"the precision wins over the time limit", steady_runs, 60, StopReason::precision},
-    };
-    for (const Case& c : cases) EXPECT_EQ(stop_reason(adaptive, c.times, c.seconds), c.reason) << c.what;
+// Occasion logs of a median or a ratio: six that agree within 0.2 %, six
+// that scatter over ±4 %, and six near log(1.10): a build 10 % faster.
+const std::vector<double> agreeing{0.000, 0.001, -0.001, 0.002, -0.002, 0.000};
+const std::vector<double> scattering{0.04, -0.04, 0.03, -0.03, 0.02, -0.02};
+const std::vector<double> ten_per_cent{0.093, 0.097, 0.095, 0.10, 0.09, 0.096};
 
-    // Without a time limit, runs that never settle stop at the largest count.
-    const StopRule endless{std::nullopt, 0.01, 10, std::nullopt};
-    std::vector<double> alternating;
-    for (int i = 0; i < largest_run_count; ++i) alternating.push_back(i % 2 ? 90 : 110);
-    EXPECT_EQ(stop_reason(endless, first_runs(alternating, 999), 1e6), StopReason::none);
-    EXPECT_EQ(stop_reason(endless, alternating, 1e6), StopReason::run_count);
+CaseMeasure measured(int occasions, int runs, double seconds,
+                     std::vector<std::vector<double>> log_medians,
+                     std::vector<std::vector<double>> log_ratios = {}) {
+    CaseMeasure measure;
+    measure.occasions_done = occasions;
+    measure.runs = runs;
+    measure.measured_seconds = seconds;
+    measure.log_medians = std::move(log_medians);
+    measure.log_ratios = std::move(log_ratios);
+    return measure;
 }
 
-TEST(StopRule, FixedCountMakesExactlyThatManyUnlessTimeRunsOut) {
+// After an occasion a case stops, all its builds together, when answered
+// (one build: its median's interval; several: every ratio within the
+// precision or decided), when its time is spent, or after its last occasion.
+TEST(StopRule, CaseStopsWhenAnsweredOrSpent) {
+    StopRule rule;
+    rule.max_seconds = 4;
+    const std::vector<double> first_three(agreeing.begin(), agreeing.begin() + 3);
+    const std::vector<double> two(agreeing.begin(), agreeing.begin() + 2);
     struct Case {
-        int made;
-        int runs;
-        std::optional<double> limit;
-        double seconds;
+        const char* what;
+        CaseMeasure measure;
         StopReason reason;
     };
     const std::vector<Case> cases{
-        {0, 5, std::nullopt, 0, StopReason::none},
-        {4, 5, std::nullopt, 100, StopReason::none},
-        {5, 5, std::nullopt, 0, StopReason::run_count},
-        {1, 5, 10.0, 50, StopReason::none},  // time spent, but fewer than 3 runs
-        {2, 5, 10.0, 50, StopReason::none},
-        {3, 5, 10.0, 50, StopReason::time_limit},
-        {3, 5, 10.0, 9.9, StopReason::none},
-        {4, 5, 10.0, 10.0, StopReason::time_limit},  // reaching the limit is spending it
-        {2, 2, 10.0, 0, StopReason::run_count},      // -r below 3 still caps the runs
-        {5, 10, 0.0, 0, StopReason::time_limit},
+        {"one build, occasions agree", measured(6, 30, 1, {agreeing}), StopReason::precision},
+        {"one build, before the fewest occasions", measured(2, 30, 1, {two}), StopReason::none},
+        {"one build, three agreeing occasions", measured(3, 30, 1, {first_three}),
+         StopReason::precision},
+        {"one build, below the fewest runs", measured(5, 9, 1, {agreeing}), StopReason::none},
+        {"one build, occasions scatter", measured(5, 30, 1, {scattering}), StopReason::none},
+        {"one build, scattered to the end", measured(6, 30, 1, {scattering}),
+         StopReason::occasions},
+        {"time spent", measured(2, 30, 4, {two}), StopReason::time_limit},
+        {"time spent, fewer than 3 runs", measured(2, 2, 9, {two}), StopReason::none},
+        // Two builds: the medians may scatter; the paired ratio decides.
+        {"ratio within the precision", measured(6, 30, 1, {scattering, scattering}, {agreeing}),
+         StopReason::precision},
+        {"ratio clearly beyond the margin", measured(6, 30, 1, {scattering, scattering}, {ten_per_cent}),
+         StopReason::precision},
+        {"ratio undecided", measured(5, 30, 1, {agreeing, agreeing}, {scattering}),
+         StopReason::none},
+        {"one of two ratios undecided",
+         measured(5, 30, 1, {agreeing, agreeing, agreeing}, {ten_per_cent, scattering}),
+         StopReason::none},
     };
-    for (const Case& c : cases) {
-        // Steady runs: a fixed count goes on past the precision.
-        const auto times = std::vector<double>(static_cast<std::size_t>(c.made), 100.0);
-        EXPECT_EQ(stop_reason({c.runs, 0.01, 1, c.limit}, times, c.seconds), c.reason)
-            << c.made << " of " << c.runs << ", " << c.seconds << " s";
-    }
-    EXPECT_EQ(stop_reason({12, 0.01, 10, std::nullopt}, steady_runs, 0), StopReason::none);
+    for (const Case& c : cases) EXPECT_EQ(case_stop_reason(rule, c.measure), c.reason) << c.what;
+}
+
+// With -r N the runs are spread over the occasions, the first taking the
+// remainder, and the case stops at N however precise; fewer runs than
+// occasions make fewer occasions.
+TEST(StopRule, FixedCountIsSpreadOverTheOccasions) {
+    StopRule rule;
+    rule.runs = 10;
+    EXPECT_EQ(planned_occasions(rule), 6);
+    std::vector<int> shares;
+    for (int occasion = 0; occasion < 6; ++occasion)
+        shares.push_back(fixed_runs_in_occasion(rule, occasion));
+    EXPECT_EQ(shares, (std::vector<int>{2, 2, 2, 2, 1, 1}));
+    rule.runs = 2;
+    EXPECT_EQ(planned_occasions(rule), 2);
+    EXPECT_EQ(fixed_runs_in_occasion(rule, 1), 1);
+
+    rule.runs = 12;
+    EXPECT_EQ(case_stop_reason(rule, measured(4, 8, 0, {agreeing})), StopReason::none);
+    EXPECT_EQ(case_stop_reason(rule, measured(6, 12, 0, {agreeing})), StopReason::run_count);
+    rule.max_seconds = 1;
+    EXPECT_EQ(case_stop_reason(rule, measured(2, 4, 1.5, {agreeing})), StopReason::time_limit);
+}
+
+// Within an occasion: rounds until the occasion's share of the time left is
+// spent, at least three; -r N's share; never past the time limit once three
+// runs are made.
+TEST(StopRule, OccasionTakesItsShareOfTheTimeLeft) {
+    StopRule rule;
+    rule.max_seconds = 6;  // six occasions: 1 s each while nothing is overspent
+    const auto progress = [](int occasion, int before, int in, double seconds_before,
+                             double seconds_in) {
+        return OccasionProgress{occasion, before, in, seconds_before, seconds_in};
+    };
+    struct Case {
+        const char* what;
+        OccasionProgress progress;
+        bool more;
+    };
+    const std::vector<Case> cases{
+        {"fewer than three rounds", progress(0, 0, 2, 0, 5), true},
+        {"share left", progress(0, 0, 5, 0, 0.9), true},
+        {"share spent", progress(0, 0, 5, 0, 1.0), false},
+        // Occasion 3 of 6 after 4.5 s: 1.5 s left over 3 occasions.
+        {"a smaller share after an overspent start", progress(3, 30, 5, 4.5, 0.5), false},
+        {"the last occasion takes what is left", progress(5, 30, 5, 5, 0.9), true},
+        {"the time limit itself", progress(5, 30, 5, 5.5, 0.5), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(occasion_needs_round(rule, c.progress), c.more) << c.what;
+
+    StopRule fixed;
+    fixed.runs = 10;
+    EXPECT_TRUE(occasion_needs_round(fixed, progress(0, 0, 1, 0, 100)));
+    EXPECT_FALSE(occasion_needs_round(fixed, progress(0, 0, 2, 0, 0)));
+    fixed.max_seconds = 1;
+    EXPECT_TRUE(occasion_needs_round(fixed, progress(1, 2, 0, 5, 0)));  // fewer than 3 runs
+    EXPECT_FALSE(occasion_needs_round(fixed, progress(1, 2, 1, 5, 0)));
 }
 
 }  // namespace

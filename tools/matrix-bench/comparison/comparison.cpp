@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "internal_check.hpp"
 
@@ -18,19 +19,89 @@ bool usable(const CaseResult& result) {
            !result.kernel_ms.empty() && median(result.kernel_ms) > 0;
 }
 
+// The occasions of a result in order, and the kernel times of each.
+std::map<int, std::vector<double>> times_by_occasion(const CaseResult& result) {
+    std::map<int, std::vector<double>> times;
+    if (result.run_occasions.size() != result.kernel_ms.size()) return times;
+    for (std::size_t i = 0; i < result.kernel_ms.size(); ++i)
+        times[result.run_occasions[i]].push_back(result.kernel_ms[i]);
+    return times;
+}
+
+std::vector<double> logs_of(const std::vector<double>& values) {
+    std::vector<double> logs;
+    for (double value : values)
+        if (value > 0) logs.push_back(std::log(value));
+    return logs;
+}
+
 BuildFigures figures_of(const CaseResult& result) {
     BuildFigures figures;
     figures.result = result;
     if (result.kernel_ms.empty()) return figures;
     figures.spread = judge_spread(result.kernel_ms);
-    figures.kernel_median = median(result.kernel_ms);
-    figures.kernel_interval = median_confidence_interval(result.kernel_ms);
+    for (const auto& [occasion, times] : times_by_occasion(result))
+        figures.occasion_medians.push_back(median(times));
+    figures.occasions = static_cast<int>(figures.occasion_medians.size());
+    const auto over_occasions = occasion_interval(logs_of(figures.occasion_medians));
+    if (over_occasions && figures.occasion_medians.size() == logs_of(figures.occasion_medians).size()) {
+        figures.kernel_median = over_occasions->ratio;
+        figures.kernel_interval =
+            MedianInterval{over_occasions->low, over_occasions->high, 0.95, true};
+        figures.half_width = relative_half_width_of(*over_occasions);
+    } else {
+        figures.kernel_median = median(result.kernel_ms);
+        figures.kernel_interval = median_confidence_interval(result.kernel_ms);
+        figures.half_width = relative_half_width(result.kernel_ms);
+    }
     figures.wall_median = median(result.wall_ms);
-    figures.half_width = relative_half_width(result.kernel_ms);
     figures.precision_reached = figures.half_width && *figures.half_width <= result.precision;
     if (usable(result))
         figures.throughput = throughput(result.program, result.n, *figures.kernel_median);
     return figures;
+}
+
+// Each occasion's paired log ratio of two results measured in lockstep in
+// the same run: their i-th runs share a round.
+std::vector<std::optional<double>> paired_log_ratios(const CaseResult& baseline,
+                                                     const CaseResult& other) {
+    const auto baseline_times = times_by_occasion(baseline);
+    const auto other_times = times_by_occasion(other);
+    std::vector<std::optional<double>> ratios;
+    if (baseline_times.empty()) return ratios;
+    ratios.resize(static_cast<std::size_t>(baseline_times.rbegin()->first + 1));
+    for (const auto& [occasion, times] : baseline_times) {
+        const auto found = other_times.find(occasion);
+        if (found != other_times.end())
+            ratios[static_cast<std::size_t>(occasion)] = occasion_log_ratio(times, found->second);
+    }
+    return ratios;
+}
+
+bool measured_together(const CaseResult& first, const CaseResult& second) {
+    return !first.run_id.empty() && first.run_id == second.run_id &&
+           first.run_occasions == second.run_occasions && !first.run_occasions.empty();
+}
+
+std::vector<double> present(const std::vector<std::optional<double>>& values) {
+    std::vector<double> result;
+    for (const auto& value : values)
+        if (value) result.push_back(*value);
+    return result;
+}
+
+Relation relation_of(const RatioEstimate& estimate, double margin) {
+    switch (judge_speed(estimate, margin)) {
+        case SpeedVerdict::faster:
+            return Relation::faster;
+        case SpeedVerdict::slower:
+            return Relation::slower;
+        case SpeedVerdict::same:
+            return Relation::same;
+        case SpeedVerdict::undecided:
+            return Relation::undecided;
+    }
+    return Relation::undecided;
 }
 
 void relate(BuildFigures& figures, const BuildFigures& baseline) {
@@ -41,17 +112,51 @@ void relate(BuildFigures& figures, const BuildFigures& baseline) {
     const auto& times = figures.result.kernel_ms;
     const auto& baseline_times = baseline.result.kernel_ms;
     // usable() found runs, so figures_of gave both a median and an interval.
-    figures.ratio = checked(baseline.kernel_median) / checked(figures.kernel_median);
-    figures.ratio_estimate =
-        ratio_of_medians(*baseline.kernel_median, checked(baseline.kernel_interval),
-                         *figures.kernel_median, checked(figures.kernel_interval));
+    if (measured_together(baseline.result, figures.result)) {
+        figures.paired = true;
+        figures.occasion_log_ratios = paired_log_ratios(baseline.result, figures.result);
+        figures.ratio_estimate = occasion_interval(present(figures.occasion_log_ratios));
+    } else if (baseline.occasions >= 2 && figures.occasions >= 2) {
+        figures.ratio_estimate = unpaired_occasion_interval(logs_of(baseline.occasion_medians),
+                                                            logs_of(figures.occasion_medians));
+    } else {
+        figures.ratio_estimate =
+            ratio_of_medians(median(baseline_times), checked(baseline.kernel_interval),
+                             median(times), checked(figures.kernel_interval));
+    }
+    figures.ratio = figures.ratio_estimate
+                        ? figures.ratio_estimate->ratio
+                        : checked(baseline.kernel_median) / checked(figures.kernel_median);
     figures.p_value = mann_whitney_p_value(baseline_times, times);
-    if (!can_reach_significance(baseline_times.size(), times.size(), significance_level))
-        figures.relation = Relation::never_significant;
-    else if (*figures.p_value < significance_level)
-        figures.relation = Relation::differs;
-    else
-        figures.relation = Relation::not_significant;
+    figures.relation = figures.ratio_estimate
+                           ? relation_of(*figures.ratio_estimate, figures.result.margin)
+                           : Relation::no_interval;
+}
+
+// The geometric mean's interval from the occasions: paired where every
+// case's ratio is, else from each side's occasion means of log medians.
+std::optional<RatioEstimate> mean_over_occasions(const std::vector<const BuildFigures*>& cases,
+                                                 const std::vector<const BuildFigures*>& baselines) {
+    if (cases.empty()) return std::nullopt;
+    if (std::all_of(cases.begin(), cases.end(), [](const BuildFigures* f) { return f->paired; })) {
+        std::vector<std::vector<std::optional<double>>> by_case;
+        for (const BuildFigures* figures : cases) by_case.push_back(figures->occasion_log_ratios);
+        return occasion_interval(occasion_means(by_case));
+    }
+    const auto occasions_of = [](const BuildFigures* f) { return f->occasions >= 2; };
+    if (!std::all_of(cases.begin(), cases.end(), occasions_of) ||
+        !std::all_of(baselines.begin(), baselines.end(), occasions_of))
+        return std::nullopt;
+    const auto log_medians = [](const std::vector<const BuildFigures*>& side) {
+        std::vector<std::vector<std::optional<double>>> by_case;
+        for (const BuildFigures* figures : side) {
+            std::vector<std::optional<double>> logs;
+            for (double value : logs_of(figures->occasion_medians)) logs.push_back(value);
+            by_case.push_back(logs);
+        }
+        return occasion_means(by_case);
+    };
+    return unpaired_occasion_interval(log_medians(baselines), log_medians(cases));
 }
 
 }  // namespace
@@ -77,9 +182,14 @@ Comparison compare_builds(const std::vector<std::string>& builds,
     }
 
     if (builds.empty()) return comparison;
-    // Each build's ratios, and whether every one of them has an interval.
-    std::map<std::string, std::pair<std::vector<RatioEstimate>, bool>> ratios;
-    std::map<std::string, std::pair<double, int>> log_sums;  // build: sum of log ratios, count
+    // Per build: the figures of its cases with a ratio, the baselines' beside them.
+    struct MeanParts {
+        std::vector<const BuildFigures*> cases;
+        std::vector<const BuildFigures*> baselines;
+        std::vector<RatioEstimate> estimates;  // of the ratios with an interval
+        double margin = 0;
+    };
+    std::map<std::string, MeanParts> parts;
     for (CaseComparison& one_case : comparison.cases) {
         std::stable_sort(one_case.builds.begin(), one_case.builds.end(),
                          [&](const BuildFigures& a, const BuildFigures& b) {
@@ -96,26 +206,30 @@ Comparison compare_builds(const std::vector<std::string>& builds,
             if (baseline == one_case.builds.end()) continue;  // nothing to relate to
             relate(figures, *baseline);
             if (figures.ratio) {
-                auto& [sum, count] = log_sums[figures.result.build];
-                sum += std::log(*figures.ratio);
-                ++count;
-                auto& [estimates, complete] =
-                    ratios.try_emplace(figures.result.build, std::vector<RatioEstimate>{}, true)
-                        .first->second;
-                if (figures.ratio_estimate)
-                    estimates.push_back(*figures.ratio_estimate);
-                else
-                    complete = false;
+                MeanParts& mean = parts[figures.result.build];
+                mean.cases.push_back(&figures);
+                mean.baselines.push_back(&*baseline);
+                if (figures.ratio_estimate) mean.estimates.push_back(*figures.ratio_estimate);
+                mean.margin = std::max(mean.margin, figures.result.margin);
             }
         }
     }
     for (const std::string& build : builds) {
-        const auto found = log_sums.find(build);
-        if (found == log_sums.end()) continue;
-        const auto [sum, count] = found->second;
-        const auto& [estimates, complete] = ratios.at(build);
-        comparison.means.push_back({build, std::exp(sum / count), count,
-                                    complete ? geometric_mean_of(estimates) : std::nullopt});
+        const auto found = parts.find(build);
+        if (found == parts.end()) continue;
+        const MeanParts& mean = found->second;
+        double log_sum = 0;
+        for (const BuildFigures* figures : mean.cases) log_sum += std::log(*figures->ratio);
+        const int count = static_cast<int>(mean.cases.size());
+        GeometricMean entry{build, std::exp(log_sum / count), count, std::nullopt, std::nullopt};
+        entry.interval = mean_over_occasions(mean.cases, mean.baselines);
+        if (!entry.interval && mean.estimates.size() == mean.cases.size())
+            entry.interval = geometric_mean_of(mean.estimates);
+        if (entry.interval) {
+            entry.ratio = entry.interval->ratio;
+            entry.verdict = relation_of(*entry.interval, mean.margin);
+        }
+        comparison.means.push_back(entry);
     }
     return comparison;
 }
@@ -124,16 +238,42 @@ const char* relation_name(Relation relation) {
     switch (relation) {
         case Relation::baseline:
             return "baseline";
-        case Relation::differs:
+        case Relation::faster:
+        case Relation::slower:
             return "differs";
-        case Relation::not_significant:
+        case Relation::same:
+        case Relation::undecided:
             return "not significant";
-        case Relation::never_significant:
+        case Relation::no_interval:
             return "never significant";
         case Relation::not_measured:
             return "not measured";
     }
     return "";
+}
+
+const char* verdict_name(Relation relation) {
+    switch (relation) {
+        case Relation::baseline:
+            return "baseline";
+        case Relation::faster:
+            return "faster";
+        case Relation::slower:
+            return "slower";
+        case Relation::same:
+            return "same";
+        case Relation::undecided:
+            return "undecided";
+        case Relation::no_interval:
+            return "no interval";
+        case Relation::not_measured:
+            return "not measured";
+    }
+    return "";
+}
+
+bool called_different(Relation relation) {
+    return relation == Relation::faster || relation == Relation::slower;
 }
 
 }  // namespace matrix_bench

@@ -1,5 +1,22 @@
 // The builds of each case set against the baseline: medians with their
-// confidence intervals, and a relative speed where the U test supports one.
+// intervals, ratios with theirs, and a verdict on each ratio.
+//
+// Where the runs were spread over occasions (two or more), every interval
+// comes from the occasions' estimates (occasion_interval.hpp):
+// - a median: the geometric mean of the occasions' medians, with the
+//   t-interval of their logs;
+// - a ratio of two builds measured in the same run: the mean of the
+//   occasions' paired log ratios (each the median over its rounds of
+//   log(baseline / build)), with their t-interval;
+// - a ratio of builds from different runs (saved files): the difference of
+//   the two mean log medians, with a Welch interval;
+// - the geometric mean over the cases: from each occasion's mean over the
+//   cases, since cases measured in one occasion share its state.
+// Results without occasions (saved by older versions) keep the
+// order-statistic intervals (statistics.hpp, ratio_interval.hpp).
+// The verdict on a ratio is speed_verdict.hpp's, with the result's margin.
+// The U test's p-value is still given, for information: runs of one
+// stretch are not independent samples, so it claims far too much here.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "occasion_interval.hpp"
 #include "ratio_interval.hpp"
+#include "speed_verdict.hpp"
 #include "stability.hpp"
 #include "statistics.hpp"
 #include "suite_run.hpp"
@@ -18,11 +37,13 @@ inline constexpr double significance_level = 0.05;
 
 // How a build's kernel times relate to the baseline's in one case.
 enum class Relation {
-    baseline,           // it is the baseline
-    differs,            // the U test finds a difference: `ratio` is meaningful
-    not_significant,    // it does not
-    never_significant,  // the sample sizes cannot reach the level at all
-    not_measured,       // one of the two failed, was not verified, or has no usable times
+    baseline,     // it is the baseline
+    faster,       // by more than the margin, the interval above 1
+    slower,       // by more than the margin, the interval below 1
+    same,         // the interval within ± the margin
+    undecided,    // none of these
+    no_interval,  // too few runs or occasions for an interval
+    not_measured,  // one of the two failed, was not verified, or has no usable times
 };
 
 struct BuildFigures {
@@ -33,13 +54,20 @@ struct BuildFigures {
     std::optional<double> throughput;
     Relation relation = Relation::not_measured;
     std::optional<double> ratio;    // baseline median / this median: above 1 is faster
-    std::optional<double> p_value;  // of the two-sided U test against the baseline
+    std::optional<double> p_value;  // of the two-sided U test against the baseline, for information
     Spread spread;                  // of the kernel times: judged from 3 runs on
     // The kernel interval's half-width over the median; none below 6 runs.
     std::optional<double> half_width;
     bool precision_reached = false;  // half_width within the result's precision
     // The ratio with its 95 % interval, for error bars and the geometric mean.
     std::optional<RatioEstimate> ratio_estimate;
+    // The occasions the runs were spread over, and each one's median (ms).
+    int occasions = 0;
+    std::vector<double> occasion_medians;
+    // Against the baseline in the same run: each occasion's paired log
+    // ratio, by occasion; nothing where this occasion has no pair.
+    std::vector<std::optional<double>> occasion_log_ratios;
+    bool paired = false;  // the ratio comes from rounds of the same run
 };
 
 struct CaseComparison {
@@ -56,6 +84,8 @@ struct GeometricMean {
     int cases = 0;
     std::optional<RatioEstimate> interval;
 
+    std::optional<Relation> verdict;  // with the interval; by the cases' margin
+
     bool significant() const { return interval && !interval->includes_one(); }
 };
 
@@ -71,6 +101,13 @@ struct Comparison {
 Comparison compare_builds(const std::vector<std::string>& builds,
                           const std::vector<CaseResult>& results);
 
+// The word scripts have read since before the verdicts: "baseline",
+// "differs" (faster or slower), "not significant" (same or undecided),
+// "never significant" (no interval), "not measured".
 const char* relation_name(Relation relation);
+// "baseline", "faster", "slower", "same", "undecided", "no interval",
+// "not measured".
+const char* verdict_name(Relation relation);
+bool called_different(Relation relation);
 
 }  // namespace matrix_bench

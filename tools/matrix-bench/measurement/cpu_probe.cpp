@@ -40,21 +40,32 @@ ProbeData make_data() {
     return data;
 }
 
-// Returns one element, so the work cannot be optimised away.
+// Returns one element, so the work cannot be optimised away. Left out of
+// the sanitizers' instrumentation: it measures the CPU, and instrumented it
+// took 5 s per choice of CPU, chosen before every occasion, in the
+// sanitized tests. Raw pointers, so that no instrumented accessor is called.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((no_sanitize("address", "undefined")))
+#endif
 float run_workload(ProbeData& data) {
     const std::size_t n = product_side;
+    const float* a = data.a.data();
+    const float* b = data.b.data();
+    float* c = data.c.data();
     for (int pass = 0; pass < product_passes; ++pass) {
-        std::fill(data.c.begin(), data.c.end(), 0.0f);
+        for (std::size_t cell = 0; cell < n * n; ++cell) c[cell] = 0.0f;
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t k = 0; k < n; ++k) {
-                const float aik = data.a[i * n + k];
-                for (std::size_t j = 0; j < n; ++j) data.c[i * n + j] += aik * data.b[k * n + j];
+                const float aik = a[i * n + k];
+                for (std::size_t j = 0; j < n; ++j) c[i * n + j] += aik * b[k * n + j];
             }
     }
+    const float* x = data.x.data();
+    const float* y = data.y.data();
+    float* sum = data.sum.data();
     for (int pass = 0; pass < addition_passes; ++pass)
-        for (std::size_t i = 0; i < addition_length; ++i)
-            data.sum[i] = data.x[i] + data.y[i] + data.sum[i];
-    return data.c[n * n / 2] + data.sum[addition_length / 3];
+        for (std::size_t i = 0; i < addition_length; ++i) sum[i] = x[i] + y[i] + sum[i];
+    return c[n * n / 2] + sum[addition_length / 3];
 }
 
 volatile float probe_sink = 0;

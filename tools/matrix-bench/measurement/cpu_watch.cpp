@@ -67,7 +67,6 @@ void choose_into(CpuRecord& record, const std::string& before_case,
     lines.push_back((before_case.empty() ? "" : "before " + before_case + ": ") +
                     describe_choice(choice));
     record.choices.push_back(std::move(choice));
-    record.choose_again = false;
 }
 
 }  // namespace
@@ -93,12 +92,14 @@ CpuRecord start_cpu_watch(CpuRequest request, double drift_limit,
     return record;
 }
 
-std::optional<std::string> probe_after_case(CpuRecord& record, const std::string& case_name) {
+std::optional<std::string> probe_after_case(CpuRecord& record, const std::string& case_name,
+                                            int occasion) {
     if (!record.cpu) return std::nullopt;
     const auto times = probe_cpu(*record.cpu);
     if (!times) return std::nullopt;
     CpuProbe probe;
     probe.after_case = case_name;
+    probe.occasion = occasion;
     probe.cpu = *record.cpu;
     probe.probe_ms = *times;
     probe.median_ms = summarize_probe(*times)->median_ms;
@@ -112,23 +113,61 @@ std::optional<std::string> probe_after_case(CpuRecord& record, const std::string
     record.probes.push_back(probe);
     if (!probe.drifted) return std::nullopt;
 
-    // The next probes are compared with the new level; auto mode chooses again.
+    // The next probes are compared with the new level.
     record.reference_ms = probe.median_ms;
     record.reference_probe = probe.probe_ms;
-    const bool automatic = record.request.mode == CpuRequest::Mode::automatic;
-    record.choose_again = automatic;
     return fmt::format(
         "the probe on CPU {} drifted by {:+.1f} % ({:.2f} to {:.2f} ms), more than the {:g} % "
-        "asked for, by the end of {}: that case's figures may be affected{}",
+        "asked for, by the end of {} (occasion {})",
         probe.cpu, 100 * probe.drift, probe.reference_ms, probe.median_ms,
-        100 * record.drift_limit, case_name,
-        automatic ? "; the CPU is chosen again before the next case" : "");
+        100 * record.drift_limit, case_name, occasion + 1);
 }
 
-std::optional<int> cpu_for_case(CpuRecord& record, const std::string& case_name,
-                                std::vector<std::string>& lines) {
-    if (record.choose_again) choose_into(record, case_name, lines);
+std::optional<int> cpu_for_occasion(CpuRecord& record, int occasion) {
+    if (occasion > 0 && record.request.mode == CpuRequest::Mode::automatic) {
+        std::vector<std::string> quiet;
+        choose_into(record, fmt::format("occasion {}", occasion + 1), quiet);
+    }
     return record.cpu;
+}
+
+std::vector<std::string> machine_movement(const CpuRecord& record) {
+    std::vector<std::string> lines;
+    if (record.choices.size() > 1) {
+        std::string cpus;
+        for (const CpuChoice& choice : record.choices)
+            cpus += (cpus.empty() ? "" : ", ") +
+                    (choice.cpu ? std::to_string(*choice.cpu) : std::string("none"));
+        lines.push_back(fmt::format("CPUs chosen for the {} occasions: {}", record.choices.size(),
+                                    cpus));
+    }
+    if (record.probes.size() < 2) return lines;
+    double fastest = record.probes.front().median_ms;
+    double slowest = fastest;
+    std::vector<std::string> touched;
+    for (const CpuProbe& probe : record.probes) {
+        fastest = std::min(fastest, probe.median_ms);
+        slowest = std::max(slowest, probe.median_ms);
+        if (probe.drifted &&
+            std::find(touched.begin(), touched.end(), probe.after_case) == touched.end())
+            touched.push_back(probe.after_case);
+    }
+    std::string line = fmt::format("the machine moved: the probe took {:.2f} to {:.2f} ms ({:.1f} %)",
+                                   fastest, slowest, 100 * (slowest / fastest - 1));
+    if (touched.empty()) {
+        line += ", never beyond its own scatter between two cases";
+    } else {
+        std::string names;
+        for (std::size_t i = 0; i < touched.size() && i < 4; ++i)
+            names += (names.empty() ? "" : ", ") + touched[i];
+        if (touched.size() > 4) names += fmt::format(" and {} more", touched.size() - 4);
+        line += fmt::format("; it moved beyond its scatter during {}", names);
+    }
+    lines.push_back(line +
+                    "; the intervals take in what moved between this run's occasions, not what "
+                    "moves between runs: another run's medians may differ by as much, ratios of "
+                    "builds measured together far less");
+    return lines;
 }
 
 bool every_cpu_busy(const CpuRecord& record) {

@@ -2,12 +2,13 @@
 //
 // `--cpu auto` samples how busy each allowed CPU is, skips busy cores, runs
 // the probe (cpu_probe.hpp) on every remaining CPU and takes the fastest
-// steady one. After every case the probe runs again on the CPU in use: the
-// machine can change under a run (other tenants of a host), and when the
-// probe has drifted by more than the limit and beyond its own scatter
-// (drifted() in cpu_choice.hpp) the run gets a note naming the case, and
-// auto mode chooses again before the next case. `--cpu N` is
-// probed the same way but never changed; `--cpu none` pins nothing.
+// steady one, before every occasion (pass over the cases) anew. After each
+// case's occasion the probe runs again on the CPU in use: the machine can
+// change under a run (other tenants of a host), and a probe that has
+// drifted by more than the limit and beyond its own scatter (drifted() in
+// cpu_choice.hpp) is recorded with the case it touched; the run says so
+// once, at its end (machine_movement). `--cpu N` is probed the same way but
+// never changed; `--cpu none` pins nothing.
 //
 // Where the system cannot pin (no affinity interface, a failing call) the
 // run goes on unpinned and the record says why.
@@ -29,6 +30,7 @@ constexpr std::chrono::milliseconds busy_sample_duration{250};
 // One probe of the CPU in use, taken after a case.
 struct CpuProbe {
     std::string after_case;
+    int occasion = 0;
     int cpu = 0;
     std::vector<double> probe_ms;
     double median_ms = 0;
@@ -47,7 +49,6 @@ struct CpuRecord {
     std::vector<CpuProbe> probes;
     std::optional<double> reference_ms;   // what the next probe is compared with: its
     std::vector<double> reference_probe;  // median and its times
-    bool choose_again = false;           // auto mode, after a drift
 };
 
 // Samples the busy shares and, by the request, chooses or checks the CPU;
@@ -56,14 +57,22 @@ struct CpuRecord {
 CpuRecord start_cpu_watch(CpuRequest request, double drift_limit,
                           std::vector<std::string>& lines);
 
-// Probes the CPU in use after `case_name`; returns a note when the probe has
-// drifted beyond the limit. Does nothing while unpinned.
-std::optional<std::string> probe_after_case(CpuRecord& record, const std::string& case_name);
+// Probes the CPU in use after `case_name`'s occasion `occasion`; returns a
+// note when the probe has drifted beyond the limit. Does nothing while
+// unpinned.
+std::optional<std::string> probe_after_case(CpuRecord& record, const std::string& case_name,
+                                            int occasion = 0);
 
-// The CPU for the case about to start, choosing again first when a drift
-// asks for it (the line saying so is added to `lines`).
-std::optional<int> cpu_for_case(CpuRecord& record, const std::string& case_name,
-                                std::vector<std::string>& lines);
+// The CPU for occasion `occasion` (from 0): in auto mode chosen anew for
+// every occasion after the first (which start_cpu_watch chose), quietly:
+// the choice goes into the record only.
+std::optional<int> cpu_for_occasion(CpuRecord& record, int occasion);
+
+// At most two lines for under the table on how the machine moved during
+// the run: the CPUs the occasions used, and how far the probe moved, with
+// the cases where it moved beyond its own scatter. Nothing when there is
+// nothing to say.
+std::vector<std::string> machine_movement(const CpuRecord& record);
 
 // Whether every CPU this process may use was busy before the first case
 // (their cores, in auto mode).

@@ -1,11 +1,20 @@
-// `matrix-bench run`: for each program and size, generate the inputs once,
-// give every build a warm-up, then measure the builds in rotated rounds,
-// each until its stop rule says enough, and verify each build's last result.
+// `matrix-bench run`: the cases (program and size) are measured over several
+// occasions, passes over all the cases still measured, in an order drawn
+// anew for each pass (occasion_order.hpp), with the CPU chosen anew before
+// each. A case's inputs are generated once, at its first occasion, and kept
+// for the later ones; every build gets two warm-up runs then. In each
+// occasion the builds run in lockstep rounds, one run each per round in
+// mirrored order (round_order), as many rounds as the stop rule gives the
+// occasion (stop_rule.hpp); after the occasion the case stops, all builds
+// together, once it is answered or its time is spent. Each run's setup is
+// varied (setup_variation.hpp). Each build's result is verified after its first
+// occasion and again after its last.
 //
 // Faults stay inside their case: a run that times out, a case that does not
 // fit in the scratch space, the memory or the timeout (case_fit.hpp) or
 // whose inputs cannot be made fails that case only. An interrupt (see interrupts.hpp) stops the suite after the running
-// program is killed; the case it interrupted is dropped whole.
+// program is killed; the occasion it interrupted is dropped, and each case
+// keeps the occasions it had finished.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +25,7 @@
 #include <vector>
 
 #include "builds.hpp"
+#include "setup_variation.hpp"
 #include "child_process.hpp"
 #include "failure_kind.hpp"
 #include "programs.hpp"
@@ -40,6 +50,9 @@ struct SuiteSettings {
     // Runs the cases that the memory and time estimates would refuse
     // (case_fit.hpp); their programs still run under the memory limit.
     bool ignore_estimates = false;
+    // Names the invocation in its results, so that saved results can tell
+    // the builds measured in the same rounds from builds measured apart.
+    std::string run_id;
 };
 
 // One build's figures for one case.
@@ -57,7 +70,17 @@ struct CaseResult {
     std::string failure_stdout;
     Verdict verdict;
     double precision = 0.01;  // the half-width asked for, a fraction of the median
+    double margin = 0.03;     // of the speed verdict against the baseline
     StopReason stopped_by = StopReason::none;  // none in results saved before it was recorded
+    // The occasion (from 0) of each measured run, beside kernel_ms; empty in
+    // results saved before runs were spread over occasions. The builds of a
+    // case run in lockstep: their i-th runs were made in the same round.
+    std::vector<int> run_occasions;
+    // Each measured run's setup (setup_variation.hpp), beside kernel_ms; empty
+    // where not recorded.
+    std::vector<int> environment_padding;
+    std::vector<int> directory_name_length;
+    std::string run_id;  // the invocation that measured it; empty in older results
 
     // An unchecked result (nothing to judge it against) does not fail a run.
     bool succeeded() const { return failure.empty() && verdict.outcome != Verdict::Outcome::wrong; }
@@ -70,12 +93,16 @@ std::optional<double> parse_timing_line(const std::string& output);
 struct SuiteCallbacks {
     // One line of text as each step starts.
     std::function<void(const std::string&)> progress = [](const std::string&) {};
-    // Every build's result for a case, in build order, as soon as it is verified.
+    // Every build's result for a case, in build order, after each occasion
+    // of the case: the case so far, verified (a later call replaces it).
     std::function<void(const std::vector<CaseResult>&)> case_finished =
         [](const std::vector<CaseResult>&) {};
-    // Asked before each case for the CPU to pin its runs to (nothing: not
-    // pinned); when unset, every case uses the settings' cpu.
-    std::function<std::optional<int>(Program, std::int32_t)> cpu_for_case;
+    // Asked before each occasion (from 0) for the CPU to pin its runs to
+    // (nothing: not pinned); when unset, every occasion uses the settings' cpu.
+    std::function<std::optional<int>(int)> cpu_for_occasion;
+    // Told after each case's occasion, for instance to probe the CPU.
+    std::function<void(Program, std::int32_t, int)> occasion_of_case_done =
+        [](Program, std::int32_t, int) {};
 };
 
 // Runs every case and returns all results, case by case, builds in order.

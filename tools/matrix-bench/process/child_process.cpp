@@ -13,12 +13,16 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "capture_file.hpp"
 #include "interrupts.hpp"
+
+extern char** environ;
 
 namespace matrix_bench {
 
@@ -28,7 +32,8 @@ using namespace std::chrono_literals;
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec_child(const std::string& program, std::vector<char*>& argv,
-                             const ChildOptions& options, int out_fd, int err_fd) {
+                             std::vector<char*>& envp, const ChildOptions& options, int out_fd,
+                             int err_fd) {
     ::setpgid(0, 0);
     // Outside the terminal's foreground group a read of the terminal would
     // stop the child (SIGTTIN) until the timeout; it reads nothing instead.
@@ -61,8 +66,29 @@ using namespace std::chrono_literals;
         if (::sched_setaffinity(0, sizeof only, &only) != 0) ::_exit(127);
     }
 #endif
-    ::execv(program.c_str(), argv.data());
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
+}
+
+// This process's environment with `additions` put over it, as execve takes
+// it; the pointers point into `additions` and the environment.
+std::vector<char*> child_environment(std::vector<std::string>& additions) {
+    const auto name_of = [](const char* entry) {
+        const char* equals = std::strchr(entry, '=');
+        return std::string_view(entry, equals ? static_cast<std::size_t>(equals - entry)
+                                              : std::strlen(entry));
+    };
+    std::vector<char*> entries;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const bool replaced =
+            std::any_of(additions.begin(), additions.end(), [&](const std::string& addition) {
+                return name_of(addition.c_str()) == name_of(*entry);
+            });
+        if (!replaced) entries.push_back(*entry);
+    }
+    for (std::string& addition : additions) entries.push_back(addition.data());
+    entries.push_back(nullptr);
+    return entries;
 }
 
 // Kills the child's group once the timeout passes, or once a captured
@@ -202,11 +228,13 @@ ChildRun run_child(const std::filesystem::path& program, const ChildOptions& opt
     std::vector<char*> argv;
     for (std::string& argument : argument_storage) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment_storage = options.environment;
+    std::vector<char*> envp = child_environment(environment_storage);
 
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("cannot start " + program_path);
-    if (pid == 0) exec_child(program_path, argv, options, out.fd(), err.fd());
+    if (pid == 0) exec_child(program_path, argv, envp, options, out.fd(), err.fd());
 
     // Both sides set the group, so it exists whichever runs first.
     ::setpgid(pid, pid);

@@ -35,6 +35,9 @@ struct ChildOptions {
     // Bytes that each captured stream may hold; a child that writes more is
     // killed with its group. None: no limit.
     std::optional<std::uint64_t> output_limit_bytes;
+    // NAME=VALUE entries set in the child's environment on top of this
+    // process's own (an entry replaces a variable of the same name).
+    std::vector<std::string> environment;
 };
 
 struct ChildRun {

@@ -107,8 +107,9 @@ std::vector<std::string> build_problems(const std::vector<Build>& builds,
 
 std::vector<std::size_t> round_order(std::size_t build_count, int round) {
     std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < build_count; ++i)
-        order.push_back((static_cast<std::size_t>(round) + i) % build_count);
+    const auto start = static_cast<std::size_t>(round / 2);
+    for (std::size_t i = 0; i < build_count; ++i) order.push_back((start + i) % build_count);
+    if (round % 2 == 1) std::reverse(order.begin(), order.end());
     return order;
 }
 

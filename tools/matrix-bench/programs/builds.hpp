@@ -41,8 +41,11 @@ std::optional<std::string> use_programs_of_build_tree(Build& build,
 std::vector<std::string> build_problems(const std::vector<Build>& builds,
                                         const std::vector<Program>& programs);
 
-// The run order of the builds in measured round `round`: all of them, starting
-// at build round mod count, so that each takes every place in turn.
+// The run order of the builds in measured round `round`: all of them, in
+// pairs of rounds, the second the first reversed (A B, B A), each pair
+// rotated by one from the last: A B, B A, B A, A B for two builds. A drift
+// that is linear over two rounds then falls on every build alike, and each
+// build takes every place in turn.
 std::vector<std::size_t> round_order(std::size_t build_count, int round);
 
 }  // namespace matrix_bench

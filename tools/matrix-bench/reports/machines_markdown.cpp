@@ -20,7 +20,13 @@ std::string cell_text(const BuildFigures& figures) {
     std::string text = fmt::format("{:.4g}", *figures.kernel_median);
     if (figures.half_width) text += " ±" + half_width_text(figures) + " %";
     if (!figures.precision_reached) text += std::string(" ") + imprecise_mark;
-    if (figures.relation != Relation::baseline) text += " (" + relation_text(figures) + ")";
+    // The verdict without its interval: the cells stay short.
+    if (figures.relation != Relation::baseline)
+        text += " (" +
+                (figures.ratio_estimate && figures.ratio
+                     ? fmt::format("{:.3f}× {}", *figures.ratio, verdict_name(figures.relation))
+                     : relation_text(figures)) +
+                ")";
     return text;
 }
 
@@ -73,16 +79,18 @@ MachinesTable machines_table(const Comparison& comparison) {
 
     std::string& text = table.notes;
     text =
-        "Each cell: the median kernel ms of that machine, ± the precision reached (the larger "
-        "side of the median's 95 % confidence interval, in % of the median)";
+        "Each cell: the kernel ms of that machine (the median, or the geometric mean of the "
+        "occasions' medians), ± the precision reached (the larger side of its 95 % interval, "
+        "in % of it)";
     if (machines.size() > 1)
         text += fmt::format(
-            "; in parentheses the median of {0} / the median of the machine (above 1 is "
-            "faster) where a two-sided Mann-Whitney U test gives p < 0.05, ~ where it does "
-            "not, n/a where the numbers of runs can never reach it, - where either has no "
-            "verified times.\ngeometric mean: of each "
-            "machine's ratios over the cases where both it and {0} succeeded and were "
-            "verified, with its 95 % interval; ~ where that interval includes 1",
+            "; in parentheses {0}'s time / the machine's (above 1 is faster) with its verdict "
+            "from its 95 % interval (in the table of each machine's cases): faster or slower "
+            "by more than the margin with the interval clear of 1, same with the interval "
+            "within the margin, else undecided; n/a "
+            "without an interval, - where either has no verified times.\ngeometric mean: of "
+            "each machine's ratios over the cases where both it and {0} succeeded and were "
+            "verified, with its verdict and 95 % interval",
             machines.front());
     text += ".\n";
     if (imprecise)

@@ -29,7 +29,7 @@ std::string results_csv(const ReportInput& input) {
         "verification,differing_elements,largest_ulp_difference,largest_error,bound,"
         "relative_speed,p_value,relation,failure,noisy,kernel_ms_mad,failure_kind,"
         "precision_percent,half_width_percent,precision_reached,stopped_by,"
-        "relative_speed_ci_low,relative_speed_ci_high\n";
+        "relative_speed_ci_low,relative_speed_ci_high,occasions,speed_verdict,margin_percent\n";
     for (const CaseComparison& one_case : comparison.cases) {
         for (const BuildFigures& figures : one_case.builds) {
             const CaseResult& result = figures.result;
@@ -39,7 +39,7 @@ std::string results_csv(const ReportInput& input) {
             const auto& ratio = figures.ratio_estimate;
             csv += fmt::format(
                 "{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},"
-                "{},{}\n",
+                "{},{},{},{},{}\n",
                 program_name(result.program), result.n, csv_field(result.build),
                 result.kernel_ms.size(), number(figures.kernel_median),
                 number(interval ? std::optional(interval->lower) : std::nullopt),
@@ -62,7 +62,8 @@ std::string results_csv(const ReportInput& input) {
                 figures.kernel_median ? (figures.precision_reached ? "true" : "false") : "",
                 stop_reason_name(result.stopped_by),
                 number(ratio ? std::optional(ratio->low) : std::nullopt),
-                number(ratio ? std::optional(ratio->high) : std::nullopt));
+                number(ratio ? std::optional(ratio->high) : std::nullopt), figures.occasions,
+                verdict_name(figures.relation), 100 * result.margin);
         }
     }
     return csv;

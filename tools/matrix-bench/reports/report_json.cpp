@@ -69,6 +69,20 @@ nlohmann::json figures_json(const BuildFigures& figures) {
     if (figures.ratio_estimate)
         entry["relative_speed_ci"] = {{"low", figures.ratio_estimate->low},
                                       {"high", figures.ratio_estimate->high}};
+    entry["speed_verdict"] = verdict_name(figures.relation);
+    entry["margin_percent"] = 100 * result.margin;
+    entry["run_id"] = result.run_id;
+    entry["occasions"] = figures.occasions;
+    entry["run_occasions"] = result.run_occasions;
+    entry["occasion_medians_ms"] = figures.occasion_medians;
+    if (figures.paired) {
+        nlohmann::json logs = nlohmann::json::array();
+        for (const auto& value : figures.occasion_log_ratios)
+            logs.push_back(value ? nlohmann::json(*value) : nlohmann::json(nullptr));
+        entry["occasion_log_ratios"] = logs;
+    }
+    entry["environment_padding_bytes"] = result.environment_padding;
+    entry["directory_name_length"] = result.directory_name_length;
     return entry;
 }
 
@@ -122,6 +136,7 @@ nlohmann::json cpu_json(const CpuRecord& record) {
     nlohmann::json probes = nlohmann::json::array();
     for (const CpuProbe& probe : record.probes)
         probes.push_back({{"after_case", probe.after_case},
+                          {"occasion", probe.occasion},
                           {"cpu", probe.cpu},
                           {"probe_ms", probe.probe_ms},
                           {"median_ms", probe.median_ms},
@@ -219,6 +234,7 @@ nlohmann::json results_document(const ReportInput& input) {
                                                      {"high", mean.interval->high}}
                                     : nlohmann::json(nullptr);
         entry["significant"] = mean.significant();
+        entry["speed_verdict"] = mean.verdict ? verdict_name(*mean.verdict) : "no interval";
         means.push_back(entry);
     }
     document["geometric_means"] = means;

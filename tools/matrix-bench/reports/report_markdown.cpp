@@ -56,24 +56,30 @@ std::string interval_range(const RatioEstimate& estimate) {
     return fmt::format("{:.3f}–{:.3f}", estimate.low, estimate.high);
 }
 
-// A mean whose interval includes 1 claims no difference, like a case's `~`.
+std::string ratio_text(double ratio, Relation relation, const RatioEstimate& interval,
+                       const std::string& extra) {
+    return fmt::format("{:.3f}× {} ({}{})", ratio, verdict_name(relation),
+                       interval_range(interval), extra);
+}
+
 std::string mean_text(const GeometricMean& mean) {
     const std::string cases = plural(mean.cases, "case");
-    if (!mean.interval) return fmt::format("n/a ({:.3f}×, no interval, {})", mean.ratio, cases);
-    if (!mean.significant())
-        return fmt::format("~ ({}, {})", interval_range(*mean.interval), cases);
-    return fmt::format("{:.3f}× ({}, {})", mean.ratio, interval_range(*mean.interval), cases);
+    if (!mean.interval || !mean.verdict)
+        return fmt::format("n/a ({:.3f}×, no interval, {})", mean.ratio, cases);
+    return ratio_text(mean.ratio, *mean.verdict, *mean.interval, ", " + cases);
 }
 
 std::string relation_text(const BuildFigures& figures) {
     switch (figures.relation) {
         case Relation::baseline:
             return "baseline";
-        case Relation::differs:  // only ever set beside a ratio
-            return fmt::format("{:.3f}×", checked(figures.ratio));
-        case Relation::not_significant:
-            return "~";
-        case Relation::never_significant:
+        case Relation::faster:
+        case Relation::slower:
+        case Relation::same:
+        case Relation::undecided:  // only ever set beside an interval
+            return ratio_text(checked(figures.ratio), figures.relation,
+                              checked(figures.ratio_estimate), "");
+        case Relation::no_interval:
             return "n/a";
         case Relation::not_measured:
             return "-";
@@ -97,27 +103,32 @@ std::string verdict_text(const CaseResult& result) {
 
 ComparisonTable comparison_table(const Comparison& comparison) {
     const bool several = comparison.builds.size() > 1;
-    std::vector<std::string> header{"program",    "n",       "build",    "runs",   "kernel ms",
-                                    "95 % CI",    "± %",     "throughput", "wall ms", "peak MiB",
-                                    "verdict"};
+    std::vector<std::string> header{"program",  "n",       "build",      "runs",    "occasions",
+                                    "kernel ms", "95 % CI", "± %",        "throughput", "wall ms",
+                                    "peak MiB",  "verdict"};
     if (several) header.push_back("vs " + comparison.builds.front());
 
     ComparisonTable table;
     TableRows& rows = table.rows;
     bool short_interval = false;
-    std::set<std::pair<std::size_t, std::size_t>> hopeless_sizes;
-    bool not_significant = false;
+    bool over_occasions = false;  // some median's interval comes from occasions
+    bool one_stretch = false;     // and some from one stretch of runs
+    bool paired = false;          // some ratio from the pairs of one run
+    bool no_interval = false;
+    std::set<double> margins;
     std::set<double> precisions_missed;  // as asked for by the marked cases
     int stopped_by_time = 0;             // marked cases that ran out of time
     for (const CaseComparison& one_case : comparison.cases) {
-        const BuildFigures* baseline = nullptr;
-        for (const BuildFigures& figures : one_case.builds)
-            if (figures.relation == Relation::baseline) baseline = &figures;
         for (const BuildFigures& figures : one_case.builds) {
             const CaseResult& result = figures.result;
             std::vector<std::string> row{std::string(program_name(result.program)),
                                          std::to_string(result.n), result.build,
-                                         std::to_string(result.kernel_ms.size())};
+                                         std::to_string(result.kernel_ms.size()),
+                                         figures.occasions > 0 ? std::to_string(figures.occasions)
+                                                               : "-"};
+            over_occasions |= figures.occasions >= 2;
+            one_stretch |= figures.kernel_median && figures.occasions < 2;
+            paired |= figures.paired;
             if (figures.kernel_median) {
                 const bool marked = !figures.precision_reached;
                 row.push_back(fmt::format("{:.4g}{}", *figures.kernel_median,
@@ -143,9 +154,8 @@ ComparisonTable comparison_table(const Comparison& comparison) {
             row.push_back(verdict_text(result));
             if (several) row.push_back(relation_text(figures));
             table.row_figures.push_back(&figures);
-            if (figures.relation == Relation::never_significant && baseline)
-                hopeless_sizes.insert({baseline->result.kernel_ms.size(), result.kernel_ms.size()});
-            not_significant |= figures.relation == Relation::not_significant;
+            no_interval |= figures.relation == Relation::no_interval;
+            if (figures.ratio_estimate) margins.insert(result.margin);
             rows.push_back(std::move(row));
         }
     }
@@ -162,10 +172,19 @@ ComparisonTable comparison_table(const Comparison& comparison) {
 
     table.header = std::move(header);
     std::string& notes = table.notes;
-    notes +=
-        "\nkernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
-        "interval of the kernel median, from order statistics; ± %: the larger side of that "
-        "interval in % of the median, the precision reached.\n";
+    notes += over_occasions
+                 ? "\nkernel ms: the geometric mean of the medians of the occasions (passes over "
+                   "the cases, each on a CPU chosen anew), with its 95 % interval from their "
+                   "scatter; wall ms: the median of all runs; ± %: the interval's larger side in "
+                   "% of kernel ms" +
+                       std::string(one_stretch ? "; a row with fewer than 2 occasions shows the "
+                                                 "median of its runs and the order-statistic "
+                                                 "interval of it"
+                                               : "") +
+                       ".\n"
+                 : "\nkernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
+                   "interval of the kernel median, from order statistics; ± %: the larger side "
+                   "of that interval in % of the median, the precision reached.\n";
     if (!precisions_missed.empty()) {
         std::vector<std::string> asked;
         for (double precision : precisions_missed) asked.push_back(fmt::format("±{:g} %", 100 * precision));
@@ -183,24 +202,23 @@ ComparisonTable comparison_table(const Comparison& comparison) {
             "With fewer than 6 runs no such interval reaches 95 %: the whole range is "
             "shown, with the confidence it has.\n";
     if (several) {
+        std::vector<std::string> margin_texts;
+        for (double margin : margins) margin_texts.push_back(fmt::format("±{:g} %", 100 * margin));
+        const std::string margin = margin_texts.empty() ? "the margin"
+                                                        : fmt::format("{}", fmt::join(margin_texts, ", "));
         notes += fmt::format(
-            "vs {0}: median of {0} / median of the build (above 1 is faster), shown where a "
-            "two-sided Mann-Whitney U test on the kernel times gives p < 0.05",
-            comparison.builds.front());
-        notes += not_significant ? "; ~ where it does not.\n" : ".\n";
-        if (!comparison.means.empty()) {
-            const bool without_interval =
-                std::any_of(comparison.means.begin(), comparison.means.end(),
-                            [](const GeometricMean& mean) { return !mean.interval; });
+            "vs {0}: {0}'s time / the build's (above 1 is faster){1}, with its 95 % interval; "
+            "faster or slower: by more than {2} with the interval clear of 1; same: the "
+            "interval within {2}; else undecided.\n",
+            comparison.builds.front(),
+            paired ? ", from the pairs of runs in each round, over the occasions" : "", margin);
+        if (no_interval)
+            notes += "n/a: too few runs or occasions for an interval (at least 2 of each).\n";
+        if (!comparison.means.empty())
             notes +=
-                "geometric mean: of the build's median ratios over the cases where both "
-                "builds succeeded and were verified, significant or not, with its 95 % "
-                "interval (from the medians' intervals); ~ where that interval includes 1";
-            notes += without_interval
-                         ? "; n/a where a case has too few runs for an interval (use at least "
-                           "2 runs).\n"
-                         : ".\n";
-        }
+                "geometric mean: of the build's ratios over the cases where both builds "
+                "succeeded and were verified, with its 95 % interval from the occasions' "
+                "means over the cases.\n";
     }
     std::set<std::string> failing_builds;
     for (const CaseComparison& one_case : comparison.cases)
@@ -211,11 +229,6 @@ ComparisonTable comparison_table(const Comparison& comparison) {
             "{}: a program failed or a result is wrong; `matrix-bench conform DIR` on the build's "
             "directory tells what differs from the programs' contract.\n",
             fmt::join(failing_builds, ", "));
-    for (const auto& [first, second] : hopeless_sizes)
-        notes += fmt::format(
-            "n/a: with {} and {} runs the U test can never reach p < 0.05 (its smallest "
-            "two-sided p is {:.3g}); measure at least 4 runs of each build (-r 4).\n",
-            first, second, smallest_possible_p_value(first, second));
     return table;
 }
 

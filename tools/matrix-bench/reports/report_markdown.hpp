@@ -34,11 +34,12 @@ ComparisonTable comparison_table(const Comparison& comparison);
 // The precision reached, in % of the median ("3.41"), or "-" below 6 runs.
 std::string half_width_text(const BuildFigures& figures);
 
-// A geometric mean with its interval: "1.428× (1.335–1.528, 2 cases)", "~
-// (...)" where the interval includes 1, "n/a (...)" without one.
+// A geometric mean with its verdict and interval: "1.428× faster
+// (1.335–1.528, 2 cases)", "n/a (...)" without an interval.
 std::string mean_text(const GeometricMean& mean);
 
-// The cell against the baseline: "baseline", "1.234×", "~", "n/a" or "-".
+// The cell against the baseline: "baseline", "1.234× faster (1.2–1.3)",
+// "0.998× same (0.99–1.01)", "n/a" (no interval) or "-".
 std::string relation_text(const BuildFigures& figures);
 
 // What a failed run printed, as ("standard error", text) and ("standard

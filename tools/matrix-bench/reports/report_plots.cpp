@@ -87,7 +87,7 @@ std::string relative_data(const Comparison& comparison, Program program) {
                     low = figures.ratio_estimate->low;
                     high = figures.ratio_estimate->high;
                 }
-                significant = figures.relation == Relation::differs ? 1 : 0;
+                significant = called_different(figures.relation) ? 1 : 0;
             }
             data += fmt::format("{} {} {} {} {}\n", x, value_field(ratio),
                                 value_field(low ? low : ratio), value_field(high ? high : ratio),
@@ -152,7 +152,7 @@ ReportFiles plot_files(const ReportInput& input) {
         script += both_terminals(
             "relative-" + name,
             fmt::format(
-                "set title '{0}: speed vs the baseline (above 1 is faster; ~ not significant)'\n"
+                "set title '{0}: speed vs the baseline (above 1 is faster; ~ neither faster nor slower)'\n"
                 "unset logscale x\nset offsets 0, 0, graph 0.1, 0\nset xlabel 'n'\n"
                 "set ylabel 'baseline median / median'\nset yrange [0:*]\n"
                 "set xrange [-0.5:{1}]\nset xtics {2}\nset boxwidth {3} absolute\n"

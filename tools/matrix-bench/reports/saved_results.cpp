@@ -1,11 +1,15 @@
 #include "saved_results.hpp"
 
+#include "statistics.hpp"
+#include "stop_rule.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -24,6 +28,18 @@ std::string text_or(const json& object, const char* key, const std::string& fall
 double number_or(const json& object, const char* key, double fallback) {
     const auto found = object.find(key);
     return found != object.end() && found->is_number() ? found->get<double>() : fallback;
+}
+
+std::vector<int> integers(const json& entry, const char* key) {
+    std::vector<int> values;
+    const auto found = entry.find(key);
+    if (found == entry.end()) return values;
+    if (!found->is_array()) throw SavedResultsError(std::string(key) + " is not an array");
+    for (const json& value : *found) {
+        if (!value.is_number_integer()) throw SavedResultsError(std::string(key) + " holds a non-integer");
+        values.push_back(value.get<int>());
+    }
+    return values;
 }
 
 std::vector<double> numbers(const json& entry, const char* key) {
@@ -80,6 +96,15 @@ CaseResult result_from(const json& entry, const std::string& default_build) {
     if (precision_percent > 0) result.precision = precision_percent / 100;
     result.stopped_by =
         stop_reason_named(text_or(entry, "stopped_by", "")).value_or(StopReason::none);
+    // Results saved before the speed verdict are judged by the default margin.
+    const double margin_percent = number_or(entry, "margin_percent", 100 * StopRule{}.margin);
+    if (margin_percent >= 0) result.margin = margin_percent / 100;
+    result.run_id = text_or(entry, "run_id", "");
+    // Without an occasion for every run, the runs are one stretch.
+    result.run_occasions = integers(entry, "run_occasions");
+    if (result.run_occasions.size() != result.kernel_ms.size()) result.run_occasions.clear();
+    result.environment_padding = integers(entry, "environment_padding_bytes");
+    result.directory_name_length = integers(entry, "directory_name_length");
     const json verification = entry.value("verification", json::object());
     if (verification.is_object()) {
         Verdict& verdict = result.verdict;
@@ -175,6 +200,11 @@ SavedRun parse_saved_results(const std::string& text, const std::string& file) {
         run.complete =
             complete == document.end() || !complete->is_boolean() || complete->get<bool>();
         run.interrupted_by = text_or(document, "interrupted_by", "");
+        const json cpu = document.value("cpu", json::object());
+        if (cpu.is_object() && cpu.contains("probes") && cpu["probes"].is_array())
+            for (const json& probe : cpu["probes"])
+                if (probe.is_object() && probe.contains("median_ms") && probe["median_ms"].is_number())
+                    run.probe_medians_ms.push_back(probe["median_ms"].get<double>());
 
         if (document.contains("builds") && document["builds"].is_array()) {
             for (const json& entry : document["builds"]) run.builds.push_back(build_from(entry));
@@ -360,8 +390,26 @@ ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
                                   (runs[f].interrupted_by.empty()
                                        ? std::string(" (the run was stopped or still going)")
                                        : " (interrupted by " + runs[f].interrupted_by + ")"));
+    for (std::size_t f = 1; f < runs.size(); ++f)
+        if (const auto note = machine_moved_note(runs.front(), labels.front(), runs[f], labels[f]))
+            differences.push_back(*note);
     combined.notes.insert(combined.notes.begin(), differences.begin(), differences.end());
     return combined;
+}
+
+std::optional<std::string> machine_moved_note(const SavedRun& baseline, const std::string& baseline_label,
+                                              const SavedRun& other, const std::string& other_label) {
+    if (baseline.probe_medians_ms.empty() || other.probe_medians_ms.empty()) return std::nullopt;
+    const double before = median(baseline.probe_medians_ms);
+    const double after = median(other.probe_medians_ms);
+    if (before <= 0) return std::nullopt;
+    return fmt::format(
+        "The machine itself moved by {:+.1f} % from {} to {}: the CPU probe took {:.3g} ms in "
+        "{} and {:.3g} ms in {} (medians of {} and {} probes); the ratios below include that, "
+        "since the files' runs never alternated",
+        100 * (after / before - 1), baseline_label, other_label, before, baseline_label, after,
+        other_label,
+        baseline.probe_medians_ms.size(), other.probe_medians_ms.size());
 }
 
 }  // namespace matrix_bench

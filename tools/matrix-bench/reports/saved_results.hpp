@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct SavedRun {
     // "complete": false in the file: a run that was stopped or is still going.
     bool complete = true;
     std::string interrupted_by;  // the signal's name, when the file gives one
+    // The medians of the CPU probes the run took after its cases; empty
+    // where it recorded none.
+    std::vector<double> probe_medians_ms;
 };
 
 // A file that is not a results file, with a message that says why.
@@ -57,7 +61,17 @@ std::vector<std::string> file_labels(const std::vector<std::string>& files);
 // keep their names where those are unique across the files, and are
 // prefixed with their file's label where not. Only cases in the baseline file and at least one
 // other take part; notes list the cases without a match, any difference in
-// machine, compiler or flags, and the files of runs that did not finish.
+// machine, compiler or flags, the files of runs that did not finish, and
+// how far the machine itself moved between the files (machine_moved_note).
+//
+// Results measured in the same invocation keep their run's id and are
+// compared pair by pair; results from different files are not paired.
 ResultSet combine_saved_runs(const std::vector<SavedRun>& runs);
+
+// How far the machine moved between two runs by the probes both recorded:
+// the median of each run's probe medians, set side by side. Nothing where
+// either recorded no probe.
+std::optional<std::string> machine_moved_note(const SavedRun& baseline, const std::string& baseline_label,
+                                              const SavedRun& other, const std::string& other_label);
 
 }  // namespace matrix_bench

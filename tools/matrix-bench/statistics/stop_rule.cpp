@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "occasion_interval.hpp"
+#include "speed_verdict.hpp"
 #include "statistics.hpp"
 
 namespace matrix_bench {
@@ -20,15 +22,66 @@ bool precision_reached(std::span<const double> times, double precision) {
     return half_width && *half_width <= precision;
 }
 
-StopReason stop_reason(const StopRule& rule, std::span<const double> times,
-                       double measured_seconds) {
-    const int made = static_cast<int>(times.size());
-    if (rule.runs && made >= *rule.runs) return StopReason::run_count;
-    if (!rule.runs && made >= rule.min_runs && precision_reached(times, rule.precision))
+int planned_occasions(const StopRule& rule) {
+    const int wanted = std::max(1, rule.occasions);
+    return rule.runs ? std::max(1, std::min(wanted, *rule.runs)) : wanted;
+}
+
+int fixed_runs_in_occasion(const StopRule& rule, int occasion) {
+    if (!rule.runs) return 0;
+    const int occasions = planned_occasions(rule);
+    return *rule.runs / occasions + (occasion < *rule.runs % occasions ? 1 : 0);
+}
+
+bool occasion_needs_round(const StopRule& rule, const OccasionProgress& progress) {
+    const int runs = progress.runs_before + progress.runs_in_occasion;
+    const double seconds = progress.seconds_before + progress.seconds_in_occasion;
+    if (runs >= largest_run_count) return false;
+    if (rule.max_seconds && seconds >= *rule.max_seconds && runs >= fewest_limited_runs)
+        return false;
+    if (rule.runs) return progress.runs_in_occasion < fixed_runs_in_occasion(rule, progress.occasion);
+    if (progress.runs_in_occasion < fewest_rounds_per_occasion) return true;
+    if (!rule.max_seconds) return false;
+    const int left = std::max(1, planned_occasions(rule) - progress.occasion);
+    return progress.seconds_in_occasion < (*rule.max_seconds - progress.seconds_before) / left;
+}
+
+namespace {
+
+bool answered(const StopRule& rule, const CaseMeasure& measure) {
+    if (measure.log_ratios.empty()) {
+        return !measure.log_medians.empty() &&
+               std::all_of(measure.log_medians.begin(), measure.log_medians.end(),
+                           [&](const std::vector<double>& logs) {
+                               const auto estimate = occasion_interval(logs);
+                               return estimate &&
+                                      relative_half_width_of(*estimate) <= rule.precision;
+                           });
+    }
+    return std::all_of(measure.log_ratios.begin(), measure.log_ratios.end(),
+                       [&](const std::vector<double>& logs) {
+                           const auto estimate = occasion_interval(logs);
+                           if (!estimate) return false;
+                           const SpeedVerdict verdict = judge_speed(*estimate, rule.margin);
+                           return relative_half_width_of(*estimate) <= rule.precision ||
+                                  verdict == SpeedVerdict::faster ||
+                                  verdict == SpeedVerdict::slower;
+                       });
+}
+
+}  // namespace
+
+StopReason case_stop_reason(const StopRule& rule, const CaseMeasure& measure) {
+    if (rule.runs && measure.runs >= *rule.runs) return StopReason::run_count;
+    if (!rule.runs && measure.occasions_done >= rule.min_occasions &&
+        measure.runs >= rule.min_runs && answered(rule, measure))
         return StopReason::precision;
-    if (made >= fewest_limited_runs && rule.max_seconds && measured_seconds >= *rule.max_seconds)
+    if (measure.runs >= fewest_limited_runs && rule.max_seconds &&
+        measure.measured_seconds >= *rule.max_seconds)
         return StopReason::time_limit;
-    if (made >= largest_run_count) return StopReason::run_count;
+    if (measure.runs >= largest_run_count) return StopReason::run_count;
+    if (measure.occasions_done >= planned_occasions(rule))
+        return rule.runs ? StopReason::run_count : StopReason::occasions;
     return StopReason::none;
 }
 
@@ -42,12 +95,15 @@ const char* stop_reason_name(StopReason reason) {
             return "time limit";
         case StopReason::run_count:
             return "run count";
+        case StopReason::occasions:
+            return "occasions";
     }
     return "";
 }
 
 std::optional<StopReason> stop_reason_named(std::string_view name) {
-    for (StopReason reason : {StopReason::precision, StopReason::time_limit, StopReason::run_count})
+    for (StopReason reason : {StopReason::precision, StopReason::time_limit, StopReason::run_count,
+                              StopReason::occasions})
         if (name == stop_reason_name(reason)) return reason;
     return std::nullopt;
 }

@@ -1,41 +1,59 @@
-// When a build has measured a case enough, and how precisely its runs pin
-// down their median.
+// When a case has been measured enough, and how the runs of one occasion
+// (one pass over the cases) are measured out.
 //
-// The precision of a sample is the half-width of the 95 % order-statistic
-// interval of its median (statistics.hpp), as a fraction of the median: the
-// larger of median − lower and upper − median, over the median. Below six
-// runs no interval reaches 95 %, so no precision is known.
+// A case's runs are spread over up to `occasions` occasions; all its builds
+// run in lockstep, one run each per round, and stop together.
 //
-// The rule, checked after every measured run:
-// - With a fixed count (-r N): stop at N runs.
-// - Otherwise: stop once there are at least `min_runs` runs and the
-//   precision is within `precision`, or at `largest_run_count` runs.
-// - Either way, once the case has spent `max_seconds` of measured time it
-//   stops, but never before `fewest_limited_runs` runs: a time limit too
-//   short for one run still gives a median of three.
+// Within an occasion (occasion_needs_round):
+// - With a fixed count (-r N): N runs spread evenly over the occasions.
+// - Otherwise: rounds until the occasion's share of the time left is spent
+//   (what remains of `max_seconds` over the occasions still to come), at
+//   least `fewest_rounds_per_occasion`; without a time limit, just those.
+// - Either way no more once `max_seconds` is spent, but the time limit never
+//   stops a case before `fewest_limited_runs` runs.
+//
+// After each occasion (case_stop_reason), the case stops:
+// - with -r N, at N runs; once it has spent `max_seconds` (never before
+//   three runs); after its last occasion;
+// - without -r, once it has at least `min_occasions` occasions and
+//   `min_runs` runs and is answered: one build, when the 95 % interval of
+//   its median over the occasions (occasion_interval.hpp) lies within
+//   ±`precision`; several, when every build's ratio to the baseline has an
+//   interval within ±`precision` or is called faster or slower with the
+//   margin (speed_verdict.hpp).
+//
+// relative_half_width is the precision of one stretch of runs: the
+// half-width of the 95 % order-statistic interval of their median
+// (statistics.hpp), as a fraction of the median; below six runs there is none.
 #pragma once
 
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace matrix_bench {
 
 constexpr int fewest_limited_runs = 3;
 constexpr int largest_run_count = 1000;
+constexpr int fewest_rounds_per_occasion = 3;
 
 struct StopRule {
     std::optional<int> runs;           // -r N: exactly this many, unless time runs out
-    double precision = 0.01;           // half-width asked for, a fraction of the median
+    double precision = 0.01;           // half-width asked for, a fraction of the estimate
     int min_runs = 10;                 // before the precision may stop a case
     std::optional<double> max_seconds;  // measured time per case and build; none: no limit
+    int occasions = 6;                 // passes over the cases, each a separate stretch
+    int min_occasions = 3;             // before the precision may stop a case
+    double margin = 0.03;              // of the speed verdict: ±3 % counts as the same
 };
 
 enum class StopReason {
-    none,            // more runs are due
-    precision,       // the precision asked for was reached
-    time_limit,      // the measured time reached max_seconds
-    run_count,       // -r N runs made, or largest_run_count
+    none,       // more runs are due
+    precision,  // the precision asked for was reached, or every ratio was decided
+    time_limit,  // the measured time reached max_seconds
+    run_count,   // -r N runs made, or largest_run_count
+    occasions,   // every occasion made
 };
 
 // The interval's half-width as a fraction of the median; nothing when no
@@ -44,12 +62,39 @@ std::optional<double> relative_half_width(std::span<const double> times);
 
 bool precision_reached(std::span<const double> times, double precision);
 
-// Why the runs so far should stop, or StopReason::none for another run.
-// `measured_seconds` is the time the runs have taken (their wall times).
-StopReason stop_reason(const StopRule& rule, std::span<const double> times,
-                       double measured_seconds);
+// The occasions a case is spread over: `occasions`, but no more than -r N
+// runs can fill.
+int planned_occasions(const StopRule& rule);
 
-// "precision", "time limit", "run count"; "" for none.
+// Runs of occasion `occasion` (from 0) with -r N: N spread evenly, the
+// first occasions taking one more where N does not divide.
+int fixed_runs_in_occasion(const StopRule& rule, int occasion);
+
+// Where a case stands, per build, before the round about to be decided.
+struct OccasionProgress {
+    int occasion = 0;                // from 0
+    int runs_before = 0;             // in earlier occasions (each build has as many)
+    int runs_in_occasion = 0;
+    double seconds_before = 0;       // measured seconds of earlier occasions, the most of any build
+    double seconds_in_occasion = 0;  // of this occasion, the most of any build
+};
+
+bool occasion_needs_round(const StopRule& rule, const OccasionProgress& progress);
+
+// What a case has measured after an occasion, at the level of occasions.
+struct CaseMeasure {
+    int occasions_done = 0;
+    int runs = 0;                   // per build
+    double measured_seconds = 0;    // the most any build has spent
+    // Each build's log median per occasion, the baseline first.
+    std::vector<std::vector<double>> log_medians;
+    // Each other build's paired log ratio to the baseline per occasion.
+    std::vector<std::vector<double>> log_ratios;
+};
+
+StopReason case_stop_reason(const StopRule& rule, const CaseMeasure& measure);
+
+// "precision", "time limit", "run count", "occasions"; "" for none.
 const char* stop_reason_name(StopReason reason);
 std::optional<StopReason> stop_reason_named(const std::string_view name);
 
