@@ -27,9 +27,11 @@ constexpr std::int32_t first_run_size = 32;
 constexpr double timing_run_target_ms = 150;
 // No single thread does more: a time implying more was not in milliseconds.
 constexpr double most_flops_per_second = 1e12;
-constexpr auto input_stall = 300ms;
+// Long enough that a busy machine's noise in the first run's time (which the
+// stalled run is compared with) stays well below half of it.
+constexpr auto input_stall = 500ms;
 // The share of the stall whose appearance in the time fails the check.
-constexpr double stall_share_seen = 0.8;
+constexpr double stall_share_seen = 0.5;
 
 std::int32_t largest_timing_size(Program program) {
     switch (program) {
