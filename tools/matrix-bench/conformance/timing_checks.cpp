@@ -136,8 +136,10 @@ void add_unit_problems(Program program, const TimedRun& timed, std::vector<std::
 // Between two sizes the run's CPU time grows by about the kernel's growth
 // (the CPU time, unlike the wall time, does not grow while the run waits
 // for a CPU on a busy machine); a printed time that grows by far less is in
-// a larger unit. Judged only where the growth stands clear of the noise of
-// starting a process, which for the addition's small kernel it never does.
+// a larger unit. Judged between the first and the largest run, where the
+// kernel's growth stands clear of the noise of starting a process (which
+// alone can exceed 100 ms under a sanitizer on a busy machine); for the
+// addition's small kernel it never does.
 void add_growth_problem(Program program, const TimedRun& small, const TimedRun& large,
                         std::vector<std::string>& problems) {
     if (!small.ms || !large.ms || program == Program::dense_addition) return;
@@ -239,7 +241,7 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
     std::vector<std::string> units = ended_well(timed.run);
     add_unit_problems(program.program, first, units);
     for (const TimedRun& run : runs) add_unit_problems(program.program, run, units);
-    add_growth_problem(program.program, first, runs.front(), units);
+    add_growth_problem(program.program, first, runs.back(), units);
     results.push_back(judged(program, "time-in-milliseconds", units_expected(timed.n), units,
                              &timed.run));
 
