@@ -27,8 +27,8 @@ constexpr std::int32_t first_run_size = 32;
 constexpr double timing_run_target_ms = 150;
 // No single thread does more: a time implying more was not in milliseconds.
 constexpr double most_flops_per_second = 1e12;
-// Long enough that a busy machine's noise in the first run's time (which the
-// stalled run is compared with) stays well below half of it.
+// Long enough to stand clear of a busy machine's noise in a run's time, and
+// short enough for a time limit of one second.
 constexpr auto input_stall = 500ms;
 // The share of the stall whose appearance in the time fails the check.
 constexpr double stall_share_seen = 0.5;
@@ -177,7 +177,25 @@ std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
     return runs;
 }
 
-CheckResult stalled_input_check(ProgramUnderTest& program, const std::string& expected) {
+// The least time printed by the runs before the stalled one, and by one more
+// of the stalled run's size taken just before it: the least, because a
+// machine's noise only ever adds to a time, and a baseline that the noise
+// raised would hide the stall.
+std::optional<double> least_time_before(ProgramUnderTest& program,
+                                        const std::vector<TimedRun>& runs) {
+    std::optional<double> least = program.first_run->kernel_ms;
+    const TimedRun fresh = timed_run(program, first_run_size);
+    const auto lower = [&least](const std::optional<double>& ms) {
+        if (ms && (!least || *ms < *least)) least = ms;
+    };
+    lower(fresh.ms);
+    for (const TimedRun& run : runs) lower(run.ms);
+    return least;
+}
+
+CheckResult stalled_input_check(ProgramUnderTest& program, const std::vector<TimedRun>& runs,
+                                const std::string& expected) {
+    const auto before = least_time_before(program, runs);
     const ScratchDirectory directory(scratch_parent(program));
     write_default_inputs(program.program, first_run_size, directory.path());
     const std::filesystem::path last = directory / input_files(program.program).back();
@@ -193,13 +211,13 @@ CheckResult stalled_input_check(ProgramUnderTest& program, const std::string& ex
         run = run_program(program, directory.path());
     }
     std::vector<std::string> problems = ended_well(*run);
-    const auto before = program.first_run->kernel_ms;
     if (problems.empty())
         if (const auto ms = kernel_time(*run, problems); ms && before) {
             const double limit = *before + stall_share_seen * double(input_stall.count());
             if (*ms >= limit)
                 problems.push_back(fmt::format(
-                    "the time grew from {} ms to {} ms when the input stalled {} ms: it times "
+                    "the time grew from {} ms (the least of the runs before) to {} ms when the "
+                    "input stalled {} ms: it times "
                     "the reading of the inputs",
                     *before, *ms, input_stall.count()));
         }
@@ -212,7 +230,8 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
     std::vector<CheckResult> results;
     const std::string stall_expected = fmt::format(
         "default inputs of n = {}, the last input through a named pipe that stalls {} ms before "
-        "its last 4 bytes: exit status 0 and a time less than {:.0f} ms above the first run's: "
+        "its last 4 bytes: exit status 0 and a time less than {:.0f} ms above the least of the "
+        "runs before: "
         "reading is not timed",
         first_run_size, input_stall.count(), stall_share_seen * double(input_stall.count()));
     const auto units_expected = [](std::int32_t n) {
@@ -260,7 +279,7 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
     if (given_up(program))
         results.push_back(not_run(program, "time-excludes-reading", stall_expected));
     else
-        results.push_back(stalled_input_check(program, stall_expected));
+        results.push_back(stalled_input_check(program, runs, stall_expected));
     return results;
 }
 
