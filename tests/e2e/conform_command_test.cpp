@@ -164,8 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
         StandinCase{"second_line.sh", {}, {"timing-line"}, false, {}, "2 lines on standard output"},
         StandinCase{"timed_reading.sh", {}, {"time-excludes-reading"}, false, {}, "times the reading"},
         // Hangs on the first two failures; the failures after them are not run.
+        // The time limit leaves room for the stalled input's half second on a
+        // busy machine.
         StandinCase{"hang_on_failure.sh",
-                    {"-p", "dense-addition", "--timeout", "1"},
+                    {"-p", "dense-addition", "--timeout", "3"},
                     {"missing-input", "missing-second-input"},
                     false,
                     {},

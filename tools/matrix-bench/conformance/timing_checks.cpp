@@ -133,6 +133,13 @@ void add_unit_problems(Program program, const TimedRun& timed, std::vector<std::
             timed.n, ms, *flops));
 }
 
+// The least share of the CPU time's growth that a printed time in
+// milliseconds grows by: halfway, on a log scale, between a time in
+// milliseconds (growing as the CPU time does) and one in seconds (growing a
+// thousandth as much), so that start-up noise of up to about 30 times the
+// kernel's own growth is not taken for a unit.
+constexpr double least_printed_share_of_cpu_growth = 1.0 / 32;
+
 // Between two sizes the run's CPU time grows by about the kernel's growth
 // (the CPU time, unlike the wall time, does not grow while the run waits
 // for a CPU on a busy machine); a printed time that grows by far less is in
@@ -145,7 +152,7 @@ void add_growth_problem(Program program, const TimedRun& small, const TimedRun& 
     if (!small.ms || !large.ms || program == Program::dense_addition) return;
     const double cpu_growth = large.run.child.cpu_ms - small.run.child.cpu_ms;
     const double printed_growth = *large.ms - *small.ms;
-    if (cpu_growth >= 100 && printed_growth < 0.1 * cpu_growth)
+    if (cpu_growth >= 100 && printed_growth < least_printed_share_of_cpu_growth * cpu_growth)
         problems.push_back(fmt::format(
             "from n = {} to n = {} the CPU time grew by {:.0f} ms and the printed time by {}: "
             "not in milliseconds (seconds?)",
