@@ -11,14 +11,6 @@ namespace matrix_bench {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool all_digits(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-}  // namespace
-
 std::vector<CpuTimes> parse_proc_stat(const std::string& text) {
     std::vector<CpuTimes> result;
     std::istringstream lines(text);

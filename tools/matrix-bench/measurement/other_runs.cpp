@@ -40,11 +40,6 @@ pid_t parent_of(const std::filesystem::path& process) {
     return parent;
 }
 
-bool all_digits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 bool is_matrix_bench_run(const std::string& cmdline) {

@@ -13,4 +13,8 @@ std::optional<std::string> read_text_file(const std::filesystem::path& path) {
     return text.str();
 }
 
+bool all_digits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace matrix_bench

@@ -11,8 +11,6 @@ namespace matrix_bench {
 
 namespace {
 
-constexpr double level = 0.95;
-
 double mean_of(std::span<const double> values) {
     return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
 }
@@ -26,7 +24,7 @@ double sample_variance(std::span<const double> values) {
 
 double t_quantile(double degrees_of_freedom) {
     const boost::math::students_t_distribution<> t(degrees_of_freedom);
-    return boost::math::quantile(t, (1 + level) / 2);
+    return boost::math::quantile(t, (1 + confidence_level) / 2);
 }
 
 RatioEstimate around(double log_value, double standard_error, double degrees_of_freedom) {

@@ -3,11 +3,11 @@
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
 
+#include "statistics.hpp"
+
 namespace matrix_bench {
 
 namespace {
-
-constexpr double level = 0.95;
 
 double normal_quantile(double coverage) {
     const boost::math::normal_distribution<> standard;
@@ -15,7 +15,7 @@ double normal_quantile(double coverage) {
 }
 
 RatioEstimate around(double log_ratio, double standard_error) {
-    const double reach = normal_quantile(level) * standard_error;
+    const double reach = normal_quantile(confidence_level) * standard_error;
     return {std::exp(log_ratio), std::exp(log_ratio - reach), std::exp(log_ratio + reach),
             standard_error};
 }

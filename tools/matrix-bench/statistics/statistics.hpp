@@ -42,9 +42,12 @@ struct MedianInterval {
     bool reaches_level = false;  // coverage >= the level asked for
 };
 
+// The confidence level of every interval matrix-bench reports.
+inline constexpr double confidence_level = 0.95;
+
 // Nothing for an empty sample.
 std::optional<MedianInterval> median_confidence_interval(std::vector<double> values,
-                                                         double level = 0.95);
+                                                         double level = confidence_level);
 
 // Two-sided p-value of the Mann-Whitney U test for a difference in location.
 // Exact (by enumerating the rank sums, ties given their mid-ranks) for

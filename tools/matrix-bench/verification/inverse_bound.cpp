@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "single_precision.hpp"
+
 namespace matrix_bench {
 
 namespace {
-
-constexpr double unit_roundoff = 0x1p-24;  // of single precision
 
 void divide_row(double* __restrict row, double pivot, std::int64_t width) {
     for (std::int64_t c = 0; c < width; ++c) row[c] /= pivot;

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "single_precision.hpp"
+
 namespace matrix_bench {
 
 namespace {
-
-constexpr double unit_roundoff = 0x1p-24;  // of single precision
 
 void accumulate_terms(double* __restrict exact, double* __restrict magnitude,
                       const float* __restrict b_row, double x, std::int64_t n) {
