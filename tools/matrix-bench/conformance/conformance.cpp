@@ -37,7 +37,8 @@ namespace {
 
 // The runs the checks of one program make after the first one.
 std::size_t runs_after_first(Program program) {
-    std::size_t runs = 4;  // a few of growing size for the time, the stalled input
+    // A few of growing size for the time, one more of the first size, the stalled input.
+    std::size_t runs = 5;
     for (const ResultCase& c : result_cases()) runs += applies_to(c.applies, program);
     for (const FailureCase& c : failure_cases()) runs += applies_to(c.applies, program);
     return runs;
@@ -47,7 +48,7 @@ std::string duration_note(const ProgramUnderTest& program) {
     const double run_ms = program.first_run->run.child.wall_ms;
     const std::size_t runs = runs_after_first(program.program);
     // The stall, and about half a second for the runs sized to take 150 ms.
-    const double seconds = runs * run_ms / 1e3 + 0.3 + 0.5;
+    const double seconds = runs * run_ms / 1e3 + 0.5 + 0.5;
     return fmt::format("{}: its first run took {:.0f} ms; about {} runs more, about {:.0f} s{}",
                        program_name(program.program), run_ms, runs, std::max(1.0, seconds),
                        program.timeouts > 0 ? " (it reached the time limit)" : "");
