@@ -153,6 +153,40 @@ TEST(Comparison, VerdictTexts) {
     EXPECT_EQ(verdict_text(r), "FAILED: exit status 1");
 }
 
+// The note that points to `conform` names the builds whose programs failed or
+// computed a wrong result, never one whose case was refused or lost to the
+// machine.
+TEST(Comparison, ConformNoteNamesOnlyBuildsWhoseProgramsFailed) {
+    const std::string note = "a program failed or a result is wrong; `matrix-bench conform";
+    const struct {
+        FailureKind kind;
+        Verdict::Outcome outcome;
+        bool named;
+    } cases[] = {
+        {FailureKind::exit_status, Verdict::Outcome::exact, true},
+        {FailureKind::killed_by_signal, Verdict::Outcome::exact, true},
+        {FailureKind::unknown, Verdict::Outcome::exact, true},
+        {FailureKind::none, Verdict::Outcome::wrong, true},
+        {FailureKind::refused_memory, Verdict::Outcome::exact, false},
+        {FailureKind::refused_time, Verdict::Outcome::exact, false},
+        {FailureKind::no_room, Verdict::Outcome::exact, false},
+        {FailureKind::inputs_changed, Verdict::Outcome::exact, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(failure_kind_name(c.kind)));
+        CaseResult other = result("other", 64, {5, 5, 5});
+        if (c.kind != FailureKind::none) {
+            other.failure = "it failed";
+            other.failure_kind = c.kind;
+        }
+        other.verdict.outcome = c.outcome;
+        const std::string table = comparison_markdown(
+            compare_builds({"base", "other"}, {result("base", 64, {10, 10, 10}), other}));
+        EXPECT_EQ(table.find("other: " + note) != std::string::npos, c.named) << table;
+        EXPECT_EQ(table.find("base: " + note), std::string::npos) << table;
+    }
+}
+
 TEST(Comparison, UserChosenBuildNamesCannotBreakTheReports) {
     const std::string name = "a|b\",c\\d'e";
     const Comparison comparison = compare_builds(

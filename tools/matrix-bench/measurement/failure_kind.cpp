@@ -27,6 +27,20 @@ constexpr std::array<std::pair<FailureKind, std::string_view>, 15> names{{
 
 }  // namespace
 
+bool failed_by_the_program(FailureKind kind) {
+    switch (kind) {
+        case FailureKind::none:
+        case FailureKind::inputs_changed:
+        case FailureKind::no_room:
+        case FailureKind::case_setup:
+        case FailureKind::refused_memory:
+        case FailureKind::refused_time:
+            return false;
+        default:
+            return true;
+    }
+}
+
 std::string_view failure_kind_name(FailureKind kind) {
     for (const auto& [each, name] : names)
         if (each == kind) return name;

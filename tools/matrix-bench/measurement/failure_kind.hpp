@@ -26,6 +26,11 @@ enum class FailureKind {
     unknown,                    // read from a saved file that does not say
 };
 
+// Whether the program did it (and `conform` may tell why), rather than the
+// machine, the scratch space or matrix-bench refusing the case; unknown
+// counts as the program's.
+bool failed_by_the_program(FailureKind kind);
+
 // "timed_out", "exit_status", ...; "none" for FailureKind::none.
 std::string_view failure_kind_name(FailureKind kind);
 

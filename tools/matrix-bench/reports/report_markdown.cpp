@@ -220,10 +220,16 @@ ComparisonTable comparison_table(const Comparison& comparison) {
                 "succeeded and were verified, with its 95 % interval from the occasions' "
                 "means over the cases.\n";
     }
+    // Builds whose programs broke the contract: a case refused or lost to the
+    // machine says nothing about them.
     std::set<std::string> failing_builds;
     for (const CaseComparison& one_case : comparison.cases)
-        for (const BuildFigures& figures : one_case.builds)
-            if (!figures.result.succeeded()) failing_builds.insert(figures.result.build);
+        for (const BuildFigures& figures : one_case.builds) {
+            const CaseResult& result = figures.result;
+            if (result.verdict.outcome == Verdict::Outcome::wrong ||
+                (!result.failure.empty() && failed_by_the_program(result.failure_kind)))
+                failing_builds.insert(result.build);
+        }
     if (!failing_builds.empty())
         notes += fmt::format(
             "{}: a program failed or a result is wrong; `matrix-bench conform DIR` on the build's "
