@@ -187,6 +187,22 @@ TEST(Comparison, ConformNoteNamesOnlyBuildsWhoseProgramsFailed) {
     }
 }
 
+// No case measured, no figures to explain: the table keeps only its rows.
+TEST(Comparison, TableWithoutMeasuredCasesExplainsNoFigures) {
+    CaseResult refused = result("base", 46340, {});
+    refused.failure = "needs 24.0 GiB of memory, 22.8 GiB available";
+    refused.failure_kind = FailureKind::refused_memory;
+    CaseResult failed = result("base", 64, {});
+    failed.failure = "exit status 1";
+    failed.failure_kind = FailureKind::exit_status;
+    const std::string table = comparison_markdown(compare_builds({"base"}, {failed, refused}));
+    EXPECT_NE(table.find("FAILED: needs 24.0 GiB"), std::string::npos) << table;
+    EXPECT_EQ(table.find("kernel ms and wall ms are medians"), std::string::npos) << table;
+    EXPECT_EQ(table.find("kernel ms: "), std::string::npos) << table;
+    // The notes left stand apart from the table.
+    EXPECT_NE(table.find("|\n\nbase: a program failed"), std::string::npos) << table;
+}
+
 TEST(Comparison, UserChosenBuildNamesCannotBreakTheReports) {
     const std::string name = "a|b\",c\\d'e";
     const Comparison comparison = compare_builds(

@@ -172,19 +172,21 @@ ComparisonTable comparison_table(const Comparison& comparison) {
 
     table.header = std::move(header);
     std::string& notes = table.notes;
-    notes += over_occasions
-                 ? "\nkernel ms: the geometric mean of the medians of the occasions (passes over "
-                   "the cases, each on a CPU chosen anew), with its 95 % interval from their "
-                   "scatter; wall ms: the median of all runs; ± %: the interval's larger side in "
-                   "% of kernel ms" +
-                       std::string(one_stretch ? "; a row with fewer than 2 occasions shows the "
-                                                 "median of its runs and the order-statistic "
-                                                 "interval of it"
-                                               : "") +
-                       ".\n"
-                 : "\nkernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
-                   "interval of the kernel median, from order statistics; ± %: the larger side "
-                   "of that interval in % of the median, the precision reached.\n";
+    if (over_occasions)
+        notes +=
+            "\nkernel ms: the geometric mean of the medians of the occasions (passes over the "
+            "cases, each on a CPU chosen anew), with its 95 % interval from their scatter; wall "
+            "ms: the median of all runs; ± %: the interval's larger side in % of kernel ms" +
+            std::string(one_stretch ? "; a row with fewer than 2 occasions shows the median of "
+                                      "its runs and the order-statistic interval of it"
+                                    : "") +
+            ".\n";
+    else if (one_stretch)
+        notes +=
+            "\nkernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
+            "interval of the kernel median, from order statistics; ± %: the larger side of that "
+            "interval in % of the median, the precision reached.\n";
+    // else no case was measured, and there are no figures to explain.
     if (!precisions_missed.empty()) {
         std::vector<std::string> asked;
         for (double precision : precisions_missed) asked.push_back(fmt::format("±{:g} %", 100 * precision));
@@ -235,6 +237,7 @@ ComparisonTable comparison_table(const Comparison& comparison) {
             "{}: a program failed or a result is wrong; `matrix-bench conform DIR` on the build's "
             "directory tells what differs from the programs' contract.\n",
             fmt::join(failing_builds, ", "));
+    if (!notes.empty() && notes.front() != '\n') notes.insert(0, "\n");  // apart from the table
     return table;
 }
 
