@@ -86,7 +86,7 @@ MachinesTable machines_table(const Comparison& comparison) {
         text += fmt::format(
             "; in parentheses {0}'s time / the machine's (above 1 is faster) with its verdict "
             "from its 95 % interval (in the table of each machine's cases): faster or slower "
-            "by more than the margin with the interval clear of 1, same with the interval "
+            "by more than the margin with the interval clear of half of it, same with the interval "
             "within the margin, else undecided; n/a "
             "without an interval, - where either has no verified times.\ngeometric mean: of "
             "each machine's ratios over the cases where both it and {0} succeeded and were "

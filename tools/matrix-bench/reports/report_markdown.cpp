@@ -210,7 +210,7 @@ ComparisonTable comparison_table(const Comparison& comparison) {
                                                         : fmt::format("{}", fmt::join(margin_texts, ", "));
         notes += fmt::format(
             "vs {0}: {0}'s time / the build's (above 1 is faster){1}, with its 95 % interval; "
-            "faster or slower: by more than {2} with the interval clear of 1; same: the "
+            "faster or slower: by more than {2} with the interval clear of half of it; same: the "
             "interval within {2}; else undecided.\n",
             comparison.builds.front(),
             paired ? ", from the pairs of runs in each round, over the occasions" : "", margin);

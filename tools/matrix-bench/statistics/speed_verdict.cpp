@@ -5,9 +5,11 @@ namespace matrix_bench {
 SpeedVerdict judge_speed(const RatioEstimate& ratio, double margin) {
     const double upper = 1 + margin;
     const double lower = 1 / upper;
+    const double clear_above = 1 + margin / 2;
+    const double clear_below = 1 / clear_above;
     if (lower <= ratio.low && ratio.high <= upper) return SpeedVerdict::same;
-    if (ratio.low > 1 && ratio.ratio > upper) return SpeedVerdict::faster;
-    if (ratio.high < 1 && ratio.ratio < lower) return SpeedVerdict::slower;
+    if (ratio.low > clear_above && ratio.ratio > upper) return SpeedVerdict::faster;
+    if (ratio.high < clear_below && ratio.ratio < lower) return SpeedVerdict::slower;
     return SpeedVerdict::undecided;
 }
 
