@@ -54,14 +54,16 @@ def run_together(first, second):
     return times
 
 
-def verdict(low, high):
-    ratio = math.sqrt(low * high)
-    if low > 1 and ratio > 1 + MARGIN:
-        return "faster"
-    if high < 1 and ratio < 1 - MARGIN:
-        return "slower"
-    if low >= 1 - MARGIN and high <= 1 + MARGIN:
+def verdict(ratio, low, high):
+    """matrix-bench's verdict: beyond the margin, with the interval clear of
+    half of it; the same with the whole interval within it."""
+    upper, clear = 1 + MARGIN, 1 + MARGIN / 2
+    if 1 / upper <= low and high <= upper:
         return "same"
+    if low > clear and ratio > upper:
+        return "faster"
+    if high < 1 / clear and ratio < 1 / upper:
+        return "slower"
     return "undecided"
 
 
@@ -108,7 +110,8 @@ def measure(args):
         reach = T95[k - 1] * statistics.stdev(logs) / math.sqrt(k)
         low, high = math.exp(mean - reach), math.exp(mean + reach)
         result["cases"][f"{program} {n}"] = {
-            "ratio": math.exp(mean), "low": low, "high": high, "verdict": verdict(low, high),
+            "ratio": math.exp(mean), "low": low, "high": high,
+            "verdict": verdict(math.exp(mean), low, high),
             "occasions": k}
     with open(args.out, "w") as out:
         json.dump(result, out, indent=1)
@@ -126,7 +129,8 @@ def agreement(args):
                 if i != j:
                     pairs += 1
                     held += mine[name]["low"] <= theirs[name]["ratio"] <= mine[name]["high"]
-        verdicts = {run[name]["verdict"] for run in runs} - {"undecided"}
+        verdicts = {verdict(run[name]["ratio"], run[name]["low"], run[name]["high"])
+                    for run in runs} - {"undecided"}
         conflicts += len(verdicts) > 1
     # As matrix-bench's own figures are counted: the interval's larger side
     # within 3 % of the ratio.
