@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
 #include "disk_space.hpp"
@@ -267,6 +268,25 @@ TEST_F(UnattendedRun, BudgetCutsTheRepetitionsButLeavesThree) {
     // The table's runs column says so too.
     EXPECT_NE(run.out.find("| b     | " + std::to_string(runs) + " "), std::string::npos)
         << run.out;
+}
+
+// Standard error here is no terminal, as in a log or a Slurm output file:
+// progress is one line per case and occasion, never one per round.
+TEST_F(UnattendedRun, LoggedProgressIsALinePerOccasionNotPerRound) {
+    const ProgramRun run = this->run({"-p", "dense-addition", "-n", "8", "-r", "60",
+                                      "--occasions", "3", "-b", program_dir.string(), "-o", "out"});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    ASSERT_EQ(results()["results"][0]["kernel_ms"].size(), 60u);
+    std::vector<std::string> round_lines;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(", round ") != std::string::npos) round_lines.push_back(line);
+    ASSERT_EQ(round_lines.size(), 3u) << run.err;
+    for (int occasion = 1; occasion <= 3; ++occasion)
+        EXPECT_NE(round_lines[occasion - 1].find("occasion " + std::to_string(occasion) + "/3, round "),
+                  std::string::npos)
+            << run.err;
+    EXPECT_EQ(run.err.find('\r'), std::string::npos) << "no in-place rewriting in a log";
 }
 
 // Without -r a build runs until its median is known over the occasions

@@ -211,9 +211,12 @@ int run(const RunOptions& options) {
         results.builds.push_back(
             describe_build(build, settings.programs, is_own_build(build.directory)));
 
-    // Progress overwrites one line on a terminal and is one line per step otherwise.
+    // Progress overwrites one line on a terminal, round by round; elsewhere
+    // (a log, a Slurm output file) it is one line per step, and the rounds
+    // of an occasion are one step.
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
     SuiteCallbacks callbacks;
+    callbacks.progress_each_round = terminal;
     callbacks.progress = [terminal](const std::string& step) {
         std::cerr << (terminal ? "\r\033[K" : "") << step << (terminal ? "" : "\n") << std::flush;
     };

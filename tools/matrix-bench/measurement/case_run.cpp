@@ -290,7 +290,8 @@ void CaseRun::keep_results() {
 }
 
 bool CaseRun::run_occasion(int occasion, std::optional<int> cpu,
-                           const std::function<void(const std::string&)>& progress) {
+                           const std::function<void(const std::string&)>& progress,
+                           bool each_round) {
     const bool first = !scratch_;
     if (first && !prepare(progress)) return !interrupted();
     // An interrupt leaves results_ as the last whole occasion made it.
@@ -312,7 +313,7 @@ bool CaseRun::run_occasion(int occasion, std::optional<int> cpu,
     // others go on.
     while (std::any_of(entries_.begin(), entries_.end(), still_running) &&
            occasion_needs_round(settings_.stop, state)) {
-        progress(round_progress(occasion));
+        if (each_round || state.runs_in_occasion == 0) progress(round_progress(occasion));
         for (std::size_t b : round_order(entries_.size(), rounds_)) {
             BuildCase& entry = entries_[b];
             if (!still_running(entry)) continue;

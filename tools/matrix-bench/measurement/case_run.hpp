@@ -58,8 +58,9 @@ public:
 
     // One occasion of the case; false when an interrupt stopped it, and the
     // case is left as it was after its last whole occasion.
+    // Progress tells each round, or with each_round false only the first.
     bool run_occasion(int occasion, std::optional<int> cpu,
-                      const std::function<void(const std::string&)>& progress);
+                      const std::function<void(const std::string&)>& progress, bool each_round);
 
 private:
     // Generates the inputs and gives every build its working directory;

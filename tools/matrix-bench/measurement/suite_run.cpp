@@ -50,9 +50,10 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
                                                   program_name(one_case.program()), one_case.n());
             bool whole = true;
             try {
-                whole = one_case.run_occasion(occasion, cpu, [&](const std::string& step) {
-                    callbacks.progress(label + step);
-                });
+                whole = one_case.run_occasion(
+                    occasion, cpu,
+                    [&](const std::string& step) { callbacks.progress(label + step); },
+                    callbacks.progress_each_round);
             } catch (const std::exception& error) {
                 // No scratch directory, inputs that cannot be written, a
                 // program that cannot be started: this case fails, the run goes on.

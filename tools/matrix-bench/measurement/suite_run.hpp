@@ -93,6 +93,10 @@ std::optional<double> parse_timing_line(const std::string& output);
 struct SuiteCallbacks {
     // One line of text as each step starts.
     std::function<void(const std::string&)> progress = [](const std::string&) {};
+    // Whether progress tells every round (for a line overwritten in place) or
+    // only an occasion's first (for a log, which would otherwise get a line
+    // per round).
+    bool progress_each_round = true;
     // Every build's result for a case, in build order, after each occasion
     // of the case: the case so far, verified (a later call replaces it).
     std::function<void(const std::vector<CaseResult>&)> case_finished =
