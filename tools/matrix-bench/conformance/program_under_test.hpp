@@ -2,6 +2,7 @@
 // is, what the checks learnt of it so far, and the runs it timed out.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -61,5 +62,10 @@ CheckResult first_run_check(ProgramUnderTest& program);
 std::vector<CheckResult> result_checks(ProgramUnderTest& program);
 std::vector<CheckResult> failure_checks(ProgramUnderTest& program);
 std::vector<CheckResult> time_checks(ProgramUnderTest& program);
+
+// How long the time checks' last input stalls before its last bytes: long
+// enough to stand clear of a busy machine's noise in a run's time, and short
+// enough for a time limit of one second.
+inline constexpr std::chrono::milliseconds input_stall{500};
 
 }  // namespace matrix_bench

@@ -27,9 +27,6 @@ constexpr std::int32_t first_run_size = 32;
 constexpr double timing_run_target_ms = 150;
 // No single thread does more: a time implying more was not in milliseconds.
 constexpr double most_flops_per_second = 1e12;
-// Long enough to stand clear of a busy machine's noise in a run's time, and
-// short enough for a time limit of one second.
-constexpr auto input_stall = 500ms;
 // The share of the stall whose appearance in the time fails the check.
 constexpr double stall_share_seen = 0.5;
 

@@ -131,8 +131,8 @@ ComparisonTable comparison_table(const Comparison& comparison) {
             paired |= figures.paired;
             if (figures.kernel_median) {
                 const bool marked = !figures.precision_reached;
-                row.push_back(fmt::format("{:.4g}{}", *figures.kernel_median,
-                                          marked ? " " + std::string(imprecise_mark) : ""));
+                row.push_back(fmt::format("{:.4g}{}{}", *figures.kernel_median, marked ? " " : "",
+                                          marked ? imprecise_mark : ""));
                 if (marked) {
                     precisions_missed.insert(result.precision);
                     stopped_by_time += result.stopped_by == StopReason::time_limit;
@@ -174,7 +174,7 @@ ComparisonTable comparison_table(const Comparison& comparison) {
     std::string& notes = table.notes;
     if (over_occasions)
         notes +=
-            "\nkernel ms: the geometric mean of the medians of the occasions (passes over the "
+            "kernel ms: the geometric mean of the medians of the occasions (passes over the "
             "cases, each on a CPU chosen anew), with its 95 % interval from their scatter; wall "
             "ms: the median of all runs; ± %: the interval's larger side in % of kernel ms" +
             std::string(one_stretch ? "; a row with fewer than 2 occasions shows the median of "
@@ -183,7 +183,7 @@ ComparisonTable comparison_table(const Comparison& comparison) {
             ".\n";
     else if (one_stretch)
         notes +=
-            "\nkernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
+            "kernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
             "interval of the kernel median, from order statistics; ± %: the larger side of that "
             "interval in % of the median, the precision reached.\n";
     // else no case was measured, and there are no figures to explain.
@@ -237,7 +237,6 @@ ComparisonTable comparison_table(const Comparison& comparison) {
             "{}: a program failed or a result is wrong; `matrix-bench conform DIR` on the build's "
             "directory tells what differs from the programs' contract.\n",
             fmt::join(failing_builds, ", "));
-    if (!notes.empty() && notes.front() != '\n') notes.insert(0, "\n");  // apart from the table
     return table;
 }
 
@@ -275,8 +274,10 @@ std::vector<std::pair<std::string, std::string>> failure_outputs(const CaseResul
 
 std::string comparison_markdown(const Comparison& comparison) {
     const ComparisonTable table = comparison_table(comparison);
-    return markdown_table(table.header, table.rows) + table.notes +
-           failure_output_markdown(comparison);
+    std::string text = markdown_table(table.header, table.rows);
+    if (!table.notes.empty()) text += '\n';  // the notes a paragraph apart from the table
+    text += table.notes;
+    return text + failure_output_markdown(comparison);
 }
 
 std::string system_text(const SystemState& state) { return system_state_text(state); }
