@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <sstream>
 
 #include "provenance.hpp"
@@ -108,6 +109,33 @@ TEST_F(BuildRuns, TwoBuildsShareInputsAndRunInMirroredLockstepRounds) {
         EXPECT_TRUE(fs::exists(dir_ / "out" / plot)) << plot;
 }
 
+// A build far slower than the others spends its own time, not theirs: once
+// one run outlasts its share of an occasion it runs once per occasion until
+// its time is spent, while the fast build goes on; the slow one still gets
+// a paired ratio with an interval.
+TEST_F(BuildRuns, AFarSlowerBuildMakesFewerRunsInsteadOfTakingTheOthersTime) {
+    const fs::path fast = stand_in_build(dir_, "fast", "logging_program.sh");
+    const fs::path slow = stand_in_build(dir_, "slow", "slow_program.sh");
+    const ProgramRun run =
+        bench(dir_.path(), {"run", "-p", "dense-addition", "-n", "8", "--max-time", "1", "-b",
+                            fast.string(), "-b", slow.string(), "-o", "out"});
+    ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
+
+    const auto results = nlohmann::json::parse(read_file(dir_ / "out" / "results.json"));
+    ASSERT_EQ(results["results"].size(), 2u);
+    const auto& fast_result = results["results"][0];
+    const auto& slow_result = results["results"][1];
+    ASSERT_EQ(slow_result["build"], "slow");
+    const auto slow_occasions = slow_result["run_occasions"].get<std::vector<int>>();
+    EXPECT_GE(slow_occasions.size(), 3u) << slow_result.dump();
+    EXPECT_TRUE(std::adjacent_find(slow_occasions.begin(), slow_occasions.end()) ==
+                slow_occasions.end())
+        << "more than one run in an occasion: " << slow_result.dump();
+    EXPECT_GT(fast_result["kernel_ms"].size(), 2 * slow_occasions.size()) << fast_result.dump();
+    EXPECT_EQ(slow_result["stopped_by"], "time limit");
+    EXPECT_NE(slow_result["speed_verdict"], "no interval") << slow_result.dump();
+}
+
 TEST_F(BuildRuns, AProgramThatWritesItsInputIsNotVerifiedAgainstIt) {
     const fs::path careful = stand_in_build(dir_, "careful", "logging_program.sh");
     const fs::path careless = stand_in_build(dir_, "careless", "logging_input_writer.sh");
@@ -188,7 +216,7 @@ TEST(CompareCommand, SavedResultsOldAndNewSideBySide) {
 
     // The older file's results belong to this-build; "ok" reads as within bound.
     EXPECT_NE(out.find("| this-build | 6    | -         | 5.125"), std::string::npos) << out;
-    EXPECT_NE(out.find("| 2.000× faster"), std::string::npos) << out;
+    EXPECT_NE(out.find("| 2.00× faster"), std::string::npos) << out;
     EXPECT_NE(out.find("| within bound "), std::string::npos) << out;
     EXPECT_NE(out.find("wrong: element (0, 0) differs"), std::string::npos) << out;
     EXPECT_EQ(out.find("gauss-jordan   | 32"), std::string::npos) << out;

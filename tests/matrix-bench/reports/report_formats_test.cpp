@@ -15,6 +15,7 @@
 #include "report_csv.hpp"
 #include "report_json.hpp"
 #include "report_markdown.hpp"
+#include "ratio_figure.hpp"
 #include "report_plots.hpp"
 #include "saved_results.hpp"
 
@@ -84,7 +85,7 @@ TEST(Comparison, GeometricMeanIsUndecidedWhenItsIntervalIncludesOne) {
     EXPECT_LT(mean.interval->low, 1);
     EXPECT_FALSE(mean.significant());
     const std::string table = comparison_markdown(overlapping);
-    EXPECT_NE(table.find(fmt::format("| {:.3f}× undecided (", mean.ratio)), std::string::npos)
+    EXPECT_NE(table.find(fmt::format("| {}× undecided (", ratio_figure(mean.ratio))), std::string::npos)
         << table;
     ResultSet set;
     set.builds = {{"base", "/dir", "gcc", "-O2", {}}};
@@ -104,7 +105,7 @@ TEST(Comparison, GeometricMeanIsUndecidedWhenItsIntervalIncludesOne) {
     const Comparison single_runs = compare_builds(
         {"base", "other"}, {result("base", 64, {10}), result("other", 64, {5})});
     EXPECT_FALSE(single_runs.means.at(0).interval);
-    EXPECT_NE(comparison_markdown(single_runs).find("| n/a (2.000×, no interval, 1 case) |"),
+    EXPECT_NE(comparison_markdown(single_runs).find("| n/a (2.00×, no interval, 1 case) |"),
               std::string::npos)
         << comparison_markdown(single_runs);
 }
@@ -114,9 +115,9 @@ TEST(Comparison, MarkdownShowsRatiosVerdictsAndWhereNoIntervalExists) {
         compare_builds({"base", "fast"}, {result("base", 64, {10, 10.2, 10.1, 10.3, 10.4, 10.6}),
                                           result("fast", 64, {5, 5.1, 5.2, 5.05, 5.15, 5.3})});
     const std::string table = comparison_markdown(significant);
-    EXPECT_NE(table.find("| 2.000× faster (1.926–2.076) "), std::string::npos) << table;
+    EXPECT_NE(table.find("| 2.00× faster (1.93–2.08) "), std::string::npos) << table;
     EXPECT_NE(table.find("| geometric mean | "), std::string::npos) << table;
-    EXPECT_NE(table.find("| 2.000× faster (1.926–2.076, 1 case) |"), std::string::npos) << table;
+    EXPECT_NE(table.find("| 2.00× faster (1.93–2.08, 1 case) |"), std::string::npos) << table;
     EXPECT_EQ(table.find("n/a"), std::string::npos) << table;
 
     // Three runs each: an interval of 75 %, read as such.

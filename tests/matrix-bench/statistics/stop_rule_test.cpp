@@ -112,9 +112,10 @@ TEST(StopRule, FixedCountIsSpreadOverTheOccasions) {
     EXPECT_EQ(case_stop_reason(rule, measured(2, 4, 1.5, {agreeing})), StopReason::time_limit);
 }
 
-// Within an occasion: rounds until the occasion's share of the time left is
-// spent, at least three; -r N's share; never past the time limit once three
-// runs are made.
+// Within an occasion, for one build: rounds until the occasion's share of
+// its time left is spent, at least one (a run longer than the share: one per
+// occasion, not three); without a time limit three; -r N's share; never past
+// the time limit once three runs are made.
 TEST(StopRule, OccasionTakesItsShareOfTheTimeLeft) {
     StopRule rule;
     rule.max_seconds = 6;  // six occasions: 1 s each while nothing is overspent
@@ -128,7 +129,9 @@ TEST(StopRule, OccasionTakesItsShareOfTheTimeLeft) {
         bool more;
     };
     const std::vector<Case> cases{
-        {"fewer than three rounds", progress(0, 0, 2, 0, 5), true},
+        {"the occasion's first round", progress(0, 0, 0, 0, 0), true},
+        {"a run longer than the share: no second round", progress(0, 0, 1, 0, 5), false},
+        {"a slow build's next occasion", progress(1, 1, 0, 5, 0), true},
         {"share left", progress(0, 0, 5, 0, 0.9), true},
         {"share spent", progress(0, 0, 5, 0, 1.0), false},
         // Occasion 3 of 6 after 4.5 s: 1.5 s left over 3 occasions.
@@ -137,6 +140,10 @@ TEST(StopRule, OccasionTakesItsShareOfTheTimeLeft) {
         {"the time limit itself", progress(5, 30, 5, 5.5, 0.5), false},
     };
     for (const Case& c : cases) EXPECT_EQ(occasion_needs_round(rule, c.progress), c.more) << c.what;
+
+    StopRule unlimited;
+    EXPECT_TRUE(occasion_needs_round(unlimited, progress(0, 0, 2, 0, 100)));
+    EXPECT_FALSE(occasion_needs_round(unlimited, progress(0, 0, 3, 0, 0)));
 
     StopRule fixed;
     fixed.runs = 10;

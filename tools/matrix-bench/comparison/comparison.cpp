@@ -78,9 +78,11 @@ std::vector<std::optional<double>> paired_log_ratios(const CaseResult& baseline,
     return ratios;
 }
 
+// A build whose time ran out sits out an occasion's last rounds, or whole
+// occasions: its occasions may be fewer, its runs in each a first part.
 bool measured_together(const CaseResult& first, const CaseResult& second) {
     return !first.run_id.empty() && first.run_id == second.run_id &&
-           first.run_occasions == second.run_occasions && !first.run_occasions.empty();
+           !first.run_occasions.empty() && !second.run_occasions.empty();
 }
 
 std::vector<double> present(const std::vector<std::optional<double>>& values) {

@@ -243,11 +243,15 @@ CaseMeasure CaseRun::measure_after_occasion(int occasion) {
     }
     CaseMeasure measure;
     measure.occasions_done = occasion + 1;
+    bool first_running = true;
     for (std::size_t b = 0; b < entries_.size(); ++b) {
         const BuildCase& entry = entries_[b];
         if (!still_running(entry)) continue;
         measure.runs = std::max(measure.runs, static_cast<int>(entry.result.kernel_ms.size()));
-        measure.measured_seconds = std::max(measure.measured_seconds, entry.measured_seconds);
+        measure.measured_seconds = first_running
+                                       ? entry.measured_seconds
+                                       : std::min(measure.measured_seconds, entry.measured_seconds);
+        first_running = false;
         measure.log_medians.push_back(log_medians_[b]);
         if (b > 0 && still_running(entries_.front())) measure.log_ratios.push_back(log_ratios_[b]);
     }
@@ -298,43 +302,56 @@ bool CaseRun::run_occasion(int occasion, std::optional<int> cpu,
     if (first && !warm_up({cpu, nullptr}, progress)) return false;
 
     const RunPlace place{cpu, &variation_};
-    OccasionProgress state;
-    state.occasion = occasion;
-    std::vector<double> seconds_at_start;
-    for (const BuildCase& entry : entries_) {
-        seconds_at_start.push_back(entry.measured_seconds);
-        if (!still_running(entry)) continue;
-        state.runs_before =
-            std::max(state.runs_before, static_cast<int>(entry.result.kernel_ms.size()));
-        state.seconds_before = std::max(state.seconds_before, entry.measured_seconds);
+    std::vector<OccasionProgress> states(entries_.size());
+    for (std::size_t b = 0; b < entries_.size(); ++b) {
+        states[b].occasion = occasion;
+        states[b].runs_before = static_cast<int>(entries_[b].result.kernel_ms.size());
+        states[b].seconds_before = entries_[b].measured_seconds;
     }
-    // Lockstep: every build still running runs once per round, and the
-    // rounds stop for all together. A build that fails drops out; the
-    // others go on.
-    while (std::any_of(entries_.begin(), entries_.end(), still_running) &&
-           occasion_needs_round(settings_.stop, state)) {
-        if (each_round || state.runs_in_occasion == 0) progress(round_progress(occasion));
+    const auto needs_round = [&](std::size_t b) {
+        return still_running(entries_[b]) && occasion_needs_round(settings_.stop, states[b]);
+    };
+    // Lockstep: each build that needs a run runs once per round. A build
+    // whose time is spent sits out the rounds left, which are always the
+    // last of the occasion, so each build's i-th run of an occasion shares
+    // its round with every other build's i-th. A build that fails drops
+    // out; the others go on.
+    const auto any_needs_round = [&] {
+        for (std::size_t b = 0; b < entries_.size(); ++b)
+            if (needs_round(b)) return true;
+        return false;
+    };
+    int rounds_in_occasion = 0;
+    while (any_needs_round()) {
+        if (each_round || rounds_in_occasion == 0) progress(round_progress(occasion));
         for (std::size_t b : round_order(entries_.size(), rounds_)) {
+            if (!needs_round(b)) continue;
             BuildCase& entry = entries_[b];
-            if (!still_running(entry)) continue;
+            const double seconds_before_run = entry.measured_seconds;
             run_once(entry, program_, settings_, place, true);
             if (interrupted()) return false;
             if (!still_running(entry)) continue;
             entry.result.run_occasions.push_back(occasion);
-            state.seconds_in_occasion = std::max(state.seconds_in_occasion,
-                                                 entry.measured_seconds - seconds_at_start[b]);
+            states[b].seconds_in_occasion += entry.measured_seconds - seconds_before_run;
+            ++states[b].runs_in_occasion;
         }
         ++rounds_;
-        ++state.runs_in_occasion;
+        ++rounds_in_occasion;
     }
     const bool running = std::any_of(entries_.begin(), entries_.end(), still_running);
     const StopReason reason =
         running ? case_stop_reason(settings_.stop, measure_after_occasion(occasion))
                 : StopReason::none;
     finished_ = !running || reason != StopReason::none;
+    // A build that spent its time before the case ended stopped at the limit.
+    const auto spent = [&](const BuildCase& entry) {
+        return settings_.stop.max_seconds && entry.measured_seconds >= *settings_.stop.max_seconds &&
+               static_cast<int>(entry.result.kernel_ms.size()) >= fewest_limited_runs;
+    };
     if (finished_)
         for (BuildCase& entry : entries_)
-            if (still_running(entry)) entry.result.stopped_by = reason;
+            if (still_running(entry))
+                entry.result.stopped_by = spent(entry) ? StopReason::time_limit : reason;
     // Verified after the first occasion, so that what is on disk early is
     // judged, and after the last, which judges the result the case ends with.
     if (first || finished_) verify(progress);

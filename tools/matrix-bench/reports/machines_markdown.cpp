@@ -6,6 +6,7 @@
 
 #include "internal_check.hpp"
 #include "markdown_table.hpp"
+#include "ratio_figure.hpp"
 #include "report_markdown.hpp"
 
 namespace matrix_bench {
@@ -24,7 +25,8 @@ std::string cell_text(const BuildFigures& figures) {
     if (figures.relation != Relation::baseline)
         text += " (" +
                 (figures.ratio_estimate && figures.ratio
-                     ? fmt::format("{:.3f}× {}", *figures.ratio, verdict_name(figures.relation))
+                     ? fmt::format("{}× {}", ratio_figure(*figures.ratio),
+                                   verdict_name(figures.relation))
                      : relation_text(figures)) +
                 ")";
     return text;

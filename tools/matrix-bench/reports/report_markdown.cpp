@@ -10,6 +10,7 @@
 #include "interrupts.hpp"
 #include "machines_markdown.hpp"
 #include "markdown_table.hpp"
+#include "ratio_figure.hpp"
 
 namespace matrix_bench {
 
@@ -53,19 +54,19 @@ std::string half_width_text(const BuildFigures& figures) {
 }
 
 std::string interval_range(const RatioEstimate& estimate) {
-    return fmt::format("{:.3f}–{:.3f}", estimate.low, estimate.high);
+    return ratio_figure(estimate.low) + "–" + ratio_figure(estimate.high);
 }
 
 std::string ratio_text(double ratio, Relation relation, const RatioEstimate& interval,
                        const std::string& extra) {
-    return fmt::format("{:.3f}× {} ({}{})", ratio, verdict_name(relation),
+    return fmt::format("{}× {} ({}{})", ratio_figure(ratio), verdict_name(relation),
                        interval_range(interval), extra);
 }
 
 std::string mean_text(const GeometricMean& mean) {
     const std::string cases = plural(mean.cases, "case");
     if (!mean.interval || !mean.verdict)
-        return fmt::format("n/a ({:.3f}×, no interval, {})", mean.ratio, cases);
+        return fmt::format("n/a ({}×, no interval, {})", ratio_figure(mean.ratio), cases);
     return ratio_text(mean.ratio, *mean.verdict, *mean.interval, ", " + cases);
 }
 

@@ -34,12 +34,13 @@ ComparisonTable comparison_table(const Comparison& comparison);
 // The precision reached, in % of the median ("3.41"), or "-" below 6 runs.
 std::string half_width_text(const BuildFigures& figures);
 
-// A geometric mean with its verdict and interval: "1.428× faster
-// (1.335–1.528, 2 cases)", "n/a (...)" without an interval.
+// A geometric mean with its verdict and interval: "1.43× faster
+// (1.34–1.53, 2 cases)", "n/a (...)" without an interval.
 std::string mean_text(const GeometricMean& mean);
 
-// The cell against the baseline: "baseline", "1.234× faster (1.2–1.3)",
-// "0.998× same (0.99–1.01)", "n/a" (no interval) or "-".
+// The cell against the baseline: "baseline", "1.23× faster (1.20–1.30)",
+// "0.998× same (0.990–1.01)", "0.000750× slower (0.000712–0.000791)", "n/a"
+// (no interval) or "-"; ratios as ratio_figure prints them.
 std::string relation_text(const BuildFigures& figures);
 
 // What a failed run printed, as ("standard error", text) and ("standard

@@ -40,8 +40,8 @@ bool occasion_needs_round(const StopRule& rule, const OccasionProgress& progress
     if (rule.max_seconds && seconds >= *rule.max_seconds && runs >= fewest_limited_runs)
         return false;
     if (rule.runs) return progress.runs_in_occasion < fixed_runs_in_occasion(rule, progress.occasion);
-    if (progress.runs_in_occasion < fewest_rounds_per_occasion) return true;
-    if (!rule.max_seconds) return false;
+    if (!rule.max_seconds) return progress.runs_in_occasion < fewest_rounds_per_occasion;
+    if (progress.runs_in_occasion == 0) return true;
     const int left = std::max(1, planned_occasions(rule) - progress.occasion);
     return progress.seconds_in_occasion < (*rule.max_seconds - progress.seconds_before) / left;
 }

@@ -1,16 +1,19 @@
 // When a case has been measured enough, and how the runs of one occasion
 // (one pass over the cases) are measured out.
 //
-// A case's runs are spread over up to `occasions` occasions; all its builds
-// run in lockstep, one run each per round, and stop together.
+// A case's runs are spread over up to `occasions` occasions; its builds run
+// in lockstep, one run each per round, each build judged on its own time:
+// a build far slower than the others makes fewer runs instead of taking the
+// others' time, and the case stops once every build is done.
 //
-// Within an occasion (occasion_needs_round):
+// Within an occasion, for each build (occasion_needs_round):
 // - With a fixed count (-r N): N runs spread evenly over the occasions.
-// - Otherwise: rounds until the occasion's share of the time left is spent
-//   (what remains of `max_seconds` over the occasions still to come), at
-//   least `fewest_rounds_per_occasion`; without a time limit, just those.
+// - Otherwise: rounds until the occasion's share of the build's time left
+//   is spent (what remains of `max_seconds` over the occasions still to
+//   come), at least one; without a time limit, `fewest_rounds_per_occasion`.
+//   A build whose one run outlasts its share so runs once per occasion.
 // - Either way no more once `max_seconds` is spent, but the time limit never
-//   stops a case before `fewest_limited_runs` runs.
+//   stops a build before `fewest_limited_runs` runs.
 //
 // After each occasion (case_stop_reason), the case stops:
 // - with -r N, at N runs; once it has spent `max_seconds` (never before
@@ -75,13 +78,13 @@ int planned_occasions(const StopRule& rule);
 // first occasions taking one more where N does not divide.
 int fixed_runs_in_occasion(const StopRule& rule, int occasion);
 
-// Where a case stands, per build, before the round about to be decided.
+// Where one build of a case stands before the round about to be decided.
 struct OccasionProgress {
     int occasion = 0;                // from 0
-    int runs_before = 0;             // in earlier occasions (each build has as many)
+    int runs_before = 0;             // in earlier occasions
     int runs_in_occasion = 0;
-    double seconds_before = 0;       // measured seconds of earlier occasions, the most of any build
-    double seconds_in_occasion = 0;  // of this occasion, the most of any build
+    double seconds_before = 0;       // measured seconds of earlier occasions
+    double seconds_in_occasion = 0;  // measured seconds of this occasion
 };
 
 bool occasion_needs_round(const StopRule& rule, const OccasionProgress& progress);
@@ -89,8 +92,8 @@ bool occasion_needs_round(const StopRule& rule, const OccasionProgress& progress
 // What a case has measured after an occasion, at the level of occasions.
 struct CaseMeasure {
     int occasions_done = 0;
-    int runs = 0;                   // per build
-    double measured_seconds = 0;    // the most any build has spent
+    int runs = 0;                   // the most of any build
+    double measured_seconds = 0;    // the least any build has spent: the time limit waits for all
     // Each build's log median per occasion, the baseline first.
     std::vector<std::vector<double>> log_medians;
     // Each other build's paired log ratio to the baseline per occasion.

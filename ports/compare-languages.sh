@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Compares every language's port with the C++ programs in one matrix-bench run.
+#
+# Usage: ports/compare-languages.sh [MATRIX-BENCH-RUN-OPTIONS...]
+#
+# 1. Builds the C++ programs and matrix-bench in build/ (configuring it first
+#    where it is not configured yet).
+# 2. Builds each port whose toolchain is installed into build-ports/<name>,
+#    says which builds are missing and prints the apt-get line that adds
+#    their toolchains.
+# 3. Measures them all against the C++ build (the baseline) in one
+#    `matrix-bench run`, which prints the table and writes results/, the
+#    report page among them. Options given replace the default measurement
+#    options below (not the builds).
+#
+# Environment: BUILD_DIR (default build), PORTS_BUILD_DIR (default build-ports).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+build_dir=${BUILD_DIR:-build}
+ports_build_dir=${PORTS_BUILD_DIR:-build-ports}
+
+# Every build: its name, its folder under ports/, and the arguments its
+# build.sh takes after OUTDIR. The order is the table's.
+builds=(
+    "c c"
+    "fortran fortran"
+    "rust rust"
+    "go go"
+    "java java"
+    "javascript javascript"
+    "csharp csharp"
+    "cpython python python3"
+    "pypy python pypy3"
+)
+
+# Sizes for about a quarter of an hour here: CPython's inversion and product
+# take seconds a run at n = 256, so nothing larger. Each build spends its own
+# measured time per case (--max-time, 4 s by default): a far slower build
+# makes fewer runs, one per occasion and at least three, and no build is cut
+# off before the --timeout of one run (600 s).
+default_options=(-n 64,128,256)
+options=("$@")
+[[ ${#options[@]} -eq 0 ]] && options=("${default_options[@]}")
+
+say() { printf 'compare-languages: %s\n' "$*" >&2; }
+
+say "building the C++ programs and matrix-bench in $build_dir"
+[[ -f $build_dir/CMakeCache.txt ]] || cmake -S . -B "$build_dir" >/dev/null
+cmake --build "$build_dir" -j --target matrix-bench gauss-jordan dense-product dense-addition \
+    >/dev/null
+
+measured=(-b "cpp=$build_dir/bin")
+missing_builds=()
+missing_packages=()
+failed_builds=()
+
+# The commands a build needs, from the port's toolchain file for that build
+# (toolchain.<argument>) where it has one, else its toolchain file; prints
+# the packages of those that are missing.
+missing_toolchain() {
+    local folder=$1 argument=${2:-} file command package
+    file=$folder/toolchain
+    [[ -n $argument && -f $folder/toolchain.$argument ]] && file=$folder/toolchain.$argument
+    while read -r command package; do
+        [[ -z $command || $command == \#* ]] && continue
+        command -v "$command" >/dev/null || echo "$package"
+    done <"$file"
+}
+
+for build in "${builds[@]}"; do
+    read -r name language arguments <<<"$build"
+    folder=ports/$language
+    if [[ ! -f $folder/build.sh || ! -f $folder/toolchain ]]; then
+        say "$name: skipped, no port in $folder yet"
+        continue
+    fi
+    packages=$(missing_toolchain "$folder" "$arguments" | sort -u | tr '\n' ' ')
+    if [[ -n $packages ]]; then
+        say "$name: skipped, toolchain missing (${packages% })"
+        missing_builds+=("$name")
+        missing_packages+=($packages)
+        continue
+    fi
+    out=$ports_build_dir/$name
+    rm -rf "$out"
+    # shellcheck disable=SC2086 # the build arguments are words
+    if error=$(bash "$folder/build.sh" "$out" $arguments 2>&1 >/dev/null); then
+        say "$name: built in $out"
+        measured+=(-b "$name=$out")
+    else
+        say "$name: build failed: $(tail -n 1 <<<"$error")"
+        failed_builds+=("$name")
+    fi
+done
+
+if [[ ${#missing_builds[@]} -gt 0 ]]; then
+    say "not measured, their toolchains missing: ${missing_builds[*]}; to add them:"
+    printf 'apt-get install %s\n' "$(printf '%s\n' "${missing_packages[@]}" | sort -u | tr '\n' ' ' | sed 's/ $//')" >&2
+fi
+[[ ${#failed_builds[@]} -gt 0 ]] && say "not measured, their builds failed: ${failed_builds[*]}"
+if [[ ${#measured[@]} -eq 2 ]]; then
+    say "no port was built: nothing to compare with the C++ build"
+    exit 1
+fi
+
+say "measuring: $build_dir/bin/matrix-bench run ${measured[*]} ${options[*]}"
+exec "$build_dir/bin/matrix-bench" run "${measured[@]}" "${options[@]}"

@@ -1,0 +1,6 @@
+#!/bin/sh
+# Stands in for a program of a build far slower than the others: waits
+# 0.3 s, then runs the real program of its name from
+# $MATRIX_BENCH_TEST_PROGRAMS.
+sleep 0.3
+exec "$MATRIX_BENCH_TEST_PROGRAMS/$(basename "$0")"
