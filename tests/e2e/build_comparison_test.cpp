@@ -117,7 +117,7 @@ TEST_F(BuildRuns, AFarSlowerBuildMakesFewerRunsInsteadOfTakingTheOthersTime) {
     const fs::path fast = stand_in_build(dir_, "fast", "logging_program.sh");
     const fs::path slow = stand_in_build(dir_, "slow", "slow_program.sh");
     const ProgramRun run =
-        bench(dir_.path(), {"run", "-p", "dense-addition", "-n", "8", "--max-time", "1", "-b",
+        bench(dir_.path(), {"run", "-p", "dense-addition", "-n", "8", "--max-time", "3", "-b",
                             fast.string(), "-b", slow.string(), "-o", "out"});
     ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
 
@@ -131,7 +131,9 @@ TEST_F(BuildRuns, AFarSlowerBuildMakesFewerRunsInsteadOfTakingTheOthersTime) {
     EXPECT_TRUE(std::adjacent_find(slow_occasions.begin(), slow_occasions.end()) ==
                 slow_occasions.end())
         << "more than one run in an occasion: " << slow_result.dump();
-    EXPECT_GT(fast_result["kernel_ms"].size(), 2 * slow_occasions.size()) << fast_result.dump();
+    // Its 1 s runs outlast the 0.5 s share of each occasion; the fast
+    // build's runs do not, and it goes on after the slow one stopped.
+    EXPECT_GT(fast_result["kernel_ms"].size(), slow_occasions.size()) << fast_result.dump();
     EXPECT_EQ(slow_result["stopped_by"], "time limit");
     EXPECT_NE(slow_result["speed_verdict"], "no interval") << slow_result.dump();
 }

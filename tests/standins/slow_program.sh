@@ -1,6 +1,6 @@
 #!/bin/sh
 # Stands in for a program of a build far slower than the others: waits
-# 0.3 s, then runs the real program of its name from
+# 1 s, then runs the real program of its name from
 # $MATRIX_BENCH_TEST_PROGRAMS.
-sleep 0.3
+sleep 1
 exec "$MATRIX_BENCH_TEST_PROGRAMS/$(basename "$0")"
