@@ -10,11 +10,16 @@
 #    their toolchains.
 # 3. Measures them all against the C++ build (the baseline) in one
 #    `matrix-bench run`, which prints the table and writes results/, the
-#    report page among them. Options given replace the default measurement
-#    options below (not the builds).
+#    report page among them. Options given go to `matrix-bench run` in
+#    place of the default sizes, -n 64,128,256 (the builds stay).
 #
 # Environment: BUILD_DIR (default build), PORTS_BUILD_DIR (default build-ports).
 set -euo pipefail
+
+if [[ ${1:-} == -h || ${1:-} == --help ]]; then
+    sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "${BASH_SOURCE[0]}"
+    exit 0
+fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -40,7 +45,7 @@ builds=(
 # measured time per case (--max-time, 4 s by default): a far slower build
 # makes fewer runs, one per occasion and at least three, and no build is cut
 # off before the --timeout of one run (600 s).
-default_options=(-n 64,128,256)
+default_options=(-n "64,128,256")
 options=("$@")
 [[ ${#options[@]} -eq 0 ]] && options=("${default_options[@]}")
 
@@ -80,7 +85,8 @@ for build in "${builds[@]}"; do
     if [[ -n $packages ]]; then
         say "$name: skipped, toolchain missing (${packages% })"
         missing_builds+=("$name")
-        missing_packages+=($packages)
+        read -ra words <<<"$packages"
+        missing_packages+=("${words[@]}")
         continue
     fi
     out=$ports_build_dir/$name
