@@ -51,7 +51,24 @@ contains
     read(unit, iostat=status) m
     if (status /= 0) call fail()
     close(unit)
+    call touch_every_page(m, size(m, kind=int64))
   end subroutine read_matrix
+
+  ! Reads one element of every 4 KiB page. On virtual machines the first
+  ! access of a process to a page that the system filled (by a read into it)
+  ! can still cost a fault in the host, several microseconds a page; paying
+  ! it here keeps it out of the timed kernel. A copy, not arithmetic, so that
+  ! a signalling NaN raises nothing.
+  subroutine touch_every_page(values, count)
+    integer(int64), intent(in) :: count
+    real(real32), intent(in) :: values(count)
+    real(real32), volatile :: seen
+    integer(int64) :: k
+
+    do k = 1, count, 1024
+      seen = values(k)
+    end do
+  end subroutine touch_every_page
 
   ! An n-by-n matrix of zeros, every page of it written, so that a kernel
   ! writing it meets no page faults.
