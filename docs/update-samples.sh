@@ -21,7 +21,9 @@
 #
 # Samples and where they go:
 #   quick-start     README.md          build/bin/matrix-bench run
-#   two-compilers   README.md          ... run -r 10 -b gcc=build-gcc/bin -b clang=build-clang/bin
+#   two-compilers   README.md          ... run -b gcc=build-gcc/bin -b clang=build-clang/bin
+#   portable-build  docs/builds.md     ... run -b default=build/bin -b portable=build-portable/bin
+#                                      (build-portable/ is configured and built here)
 #   machines-view   docs/reference.md  ... compare of tests/fixtures/compare/node-{a,b}-results.json
 #   python-port     docs/conform.md    docs/examples/python-port/dense-addition, the file itself
 #   conform-port    docs/conform.md    build/bin/matrix-bench conform docs/examples/python-port -p dense-addition
@@ -107,7 +109,7 @@ fi
 
 # Two compilers, one run: the table and its notes (standard output).
 if [ -n "$clang_tree" ] && wanted two-compilers; then
-    run_sample bash -c "build/bin/matrix-bench run -r 10 -b gcc=build-gcc/bin -b clang=build-clang/bin $extra 2>/dev/null"
+    run_sample bash -c "build/bin/matrix-bench run -b gcc=build-gcc/bin -b clang=build-clang/bin $extra 2>/dev/null"
     gcc_version=$(compiler_version "${CXX_GCC:-g++}")
     clang_version=$(compiler_version "${CXX_CLANG:-clang++}")
     {
@@ -119,6 +121,21 @@ if [ -n "$clang_tree" ] && wanted two-compilers; then
         fenced "$work/out"
     } > "$work/sample"
     write_sample README.md two-compilers "$work/sample"
+fi
+
+# The host's ISA against the portable baseline: the programs built here
+# with -DMATRIX_HOST_ISA=OFF, before the load is read for the run.
+if wanted portable-build; then
+    cmake -S "$source_dir" -B "$work/build-portable" -DMATRIX_HOST_ISA=OFF >/dev/null
+    cmake --build "$work/build-portable" -j --target gauss-jordan dense-product dense-addition >/dev/null
+    run_sample bash -c "build/bin/matrix-bench run -b default=build/bin -b portable=build-portable/bin $extra 2>/dev/null"
+    {
+        echo "On this machine ($machine; load average $(cat "$work/load") before the run)," \
+             "the last command${extra:+, with $extra added,} took $(cat "$work/seconds") s and printed:" | fold -s -w 76 | sed 's/ *$//'
+        echo
+        fenced "$work/out"
+    } > "$work/sample"
+    write_sample docs/builds.md portable-build "$work/sample"
 fi
 
 # compare of two saved runs from different hosts: fixed files, fixed output.
