@@ -40,6 +40,11 @@ ComparisonTable comparison_table(const Comparison& comparison);
 // The precision reached, in % of the median ("3.41"), or "-" below 6 runs.
 std::string half_width_text(const BuildFigures& figures);
 
+// "1.23× faster (1.20–1.30)" followed by `extra` inside the parentheses;
+// ratios as ratio_figure prints them.
+std::string ratio_text(double ratio, Relation relation, const RatioEstimate& interval,
+                       const std::string& extra);
+
 // A geometric mean with its verdict and interval: "1.43× faster
 // (1.34–1.53, 2 cases)", "n/a (...)" without an interval.
 std::string mean_text(const GeometricMean& mean);
