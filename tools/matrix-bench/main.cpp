@@ -5,10 +5,9 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
-#include <iostream>
 
-#include "compare_command.hpp"
 #include "command_notes.hpp"
+#include "compare_command.hpp"
 #include "conform_command.hpp"
 #include "file_commands.hpp"
 #include "interrupts.hpp"
@@ -25,8 +24,8 @@ namespace {
 CLI::Validator program_check() { return known_name(program_names(), "program"); }
 
 CLI::App* add_generate(CLI::App& app, GenerateOptions& options) {
-    CLI::App* command =
-        app.add_subcommand("generate", "Write a program's input files (M1.dat and M2.dat, or T.dat)");
+    CLI::App* command = app.add_subcommand(
+        "generate", "Write a program's input files (M1.dat and M2.dat, or T.dat)");
     command->add_option("-p,--program", options.program, "Program to feed")
         ->required()
         ->check(program_check());
@@ -147,7 +146,8 @@ void add_setup_options(CLI::App& command, RunOptions& options) {
                     "none: do not pin")
         ->check(CLI::Validator(
             [](const std::string& text) {
-                return parse_cpu_request(text) ? std::string() : "expected auto, none or a CPU number";
+                return parse_cpu_request(text) ? std::string()
+                                               : "expected auto, none or a CPU number";
             },
             "auto|none|N"))
         ->capture_default_str();
@@ -195,28 +195,18 @@ CLI::App* add_conform(CLI::App& app, ConformOptions& options) {
                      "(silence), or either (default: either, and the table says which)")
         ->check(CLI::IsMember({"report", "quiet", "either"}))
         ->capture_default_str();
-    command->add_option(
-        "--suffix", options.suffix,
-        "Executables are named PROGRAM followed by this (-quiet for this project's quiet variants)");
+    command->add_option("--suffix", options.suffix,
+                        "Executables are named PROGRAM followed by this (-quiet for this project's "
+                        "quiet variants)");
     command->add_option("--json", options.json_file, "Also write every check's outcome here");
     command
-        ->add_option("--timeout", options.timeout_seconds, "Longest wall time of one run, in seconds")
+        ->add_option("--timeout", options.timeout_seconds,
+                     "Longest wall time of one run, in seconds")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     command->add_option("--scratch", options.scratch_parent,
                         "Where the checks run (default: $TMPDIR, else /tmp)");
     return command;
-}
-
-// One line for a command line that does not parse, where one says enough.
-int refuse(CLI::App& app, const CLI::ParseError& error, int argc, char** argv) {
-    if (const auto hint = usage_hint(app, std::vector<std::string>(argv + 1, argv + argc)))
-        print_notes({*hint});
-    else if (dynamic_cast<const CLI::ValidationError*>(&error))
-        print_notes({error.what()});
-    else
-        app.exit(error);
-    return usage_error;
 }
 
 }  // namespace
@@ -229,8 +219,7 @@ int main(int argc, char** argv) {
         "matrix-bench: generate inputs for gauss-jordan, dense-product and dense-addition, "
         "verify their results, and run the suite with a table of figures."};
     app.require_subcommand(1);
-    app.set_version_flag("--version",
-                         fmt::format("matrix-bench {} (commit {})", project_version, source_commit),
+    app.set_version_flag("--version", version_line,
                          "Print the version and the commit it was built from");
 
     GenerateOptions generate_options;
@@ -248,7 +237,12 @@ int main(int argc, char** argv) {
     } catch (const CLI::Success& done) {  // --help, --version
         return app.exit(done);
     } catch (const CLI::ParseError& error) {
-        return refuse(app, error, argc, argv);
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        if (const auto message = refusal_message(app, error, arguments))
+            print_notes({*message});
+        else
+            app.exit(error);
+        return usage_error;
     }
 
     try {

@@ -33,7 +33,7 @@ CLI::Validator side_length(std::int32_t largest) {
                    std::to_string(largest) +
                    ", the largest n whose n² elements a signed 32-bit index can count";
         },
-        "1.." + std::to_string(largest));
+        "INT in [1 - " + std::to_string(largest) + "]");
 }
 
 }  // namespace matrix_bench

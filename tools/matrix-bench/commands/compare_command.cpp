@@ -16,8 +16,9 @@ namespace {
 
 std::optional<std::vector<SavedRun>> load_runs(const std::vector<std::string>& files) {
     if (files.size() < 2) {
-        print_notes({"compare needs two runs or more, the baseline first: a results.json file "
-                     "or a run's directory each, such as results/latest"});
+        print_notes(
+            {"compare needs two runs or more, the baseline first: a results.json file "
+             "or a run's directory each, such as results/latest"});
         return std::nullopt;
     }
     std::vector<SavedRun> runs;
@@ -53,8 +54,9 @@ int compare_command(const CompareOptions& options) {
     for (const std::string& note : results.notes) std::cout << "- " << note << "\n";
     if (!results.notes.empty()) std::cout << "\n";
     if (results.results.empty()) {
-        print_notes({"no case (program and side length) is both in the baseline file and in "
-                     "another: nothing to compare"});
+        print_notes(
+            {"no case (program and side length) is both in the baseline file and in "
+             "another: nothing to compare"});
         return 1;
     }
     const Comparison comparison = comparison_of(results);

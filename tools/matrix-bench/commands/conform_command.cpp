@@ -61,8 +61,9 @@ int conform_command(const ConformOptions& options) {
         "checking {} against the programs' contract ({} policy); each run may take {:g} s at "
         "most",
         settings.directory.string(),
-        settings.policy == PolicyExpectation::either ? "either"
-                                                     : std::string(policy_expectation_name(settings.policy)),
+        settings.policy == PolicyExpectation::either
+            ? "either"
+            : std::string(policy_expectation_name(settings.policy)),
         settings.timeout_seconds));
     settings.note = print_note;
     const std::vector<CheckResult> results = check_conformance(settings);

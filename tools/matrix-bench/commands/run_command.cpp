@@ -51,7 +51,8 @@ void watch_cpu(ResultSet& results, const RunSettings& run) {
     const int occasions = planned_occasions(run.suite.stop);
     if (run.cpu.mode == CpuRequest::Mode::automatic && results.cpu->cpu && occasions > 1 &&
         !cpu_lines.empty())
-        cpu_lines.front() += fmt::format("; chosen again before each of the {} occasions", occasions);
+        cpu_lines.front() +=
+            fmt::format("; chosen again before each of the {} occasions", occasions);
     print_notes(cpu_lines);
     print_notes(warnings(busy_warnings(*results.cpu)));
 }
@@ -80,15 +81,15 @@ ResultSet start_record(RunSettings& run, const fs::path& own_directory) {
     if (const auto warning = long_run_warning(run.suite)) print_notes(warnings({*warning}));
     std::error_code error;
     for (const Build& build : run.suite.builds)
-        results.builds.push_back(describe_build(build, run.suite.programs,
-                                                fs::equivalent(build.directory, own_directory, error)));
+        results.builds.push_back(describe_build(
+            build, run.suite.programs, fs::equivalent(build.directory, own_directory, error)));
     return results;
 }
 
 // Runs the suite into `results`, whose files are rewritten after each case's
 // occasion so that a crash loses at most the occasion under way.
-void measure_suite(const SuiteSettings& settings, ResultSet& results, const fs::path& output_directory,
-             const ProgressLine& progress) {
+void measure_suite(const SuiteSettings& settings, ResultSet& results,
+                   const fs::path& output_directory, const ProgressLine& progress) {
     const auto cpu_times_at_start = read_cpu_times();
     SuiteCallbacks callbacks;
     callbacks.progress_each_round = progress.terminal;
@@ -136,10 +137,10 @@ int finish_run(ResultSet& results, const fs::path& output_directory) {
         write_results_files(input, output_directory);
     std::cout << "\nResults written to " << output_directory.string() << "/\n";
     if (interrupted()) {
-        print_notes({fmt::format("interrupted by {}: {} of {} cases finished, their results "
-                                 "written and marked incomplete",
-                                 signal_name(received_signal()), comparison.cases.size(),
-                                 results.planned_cases)});
+        print_notes({fmt::format(
+            "interrupted by {}: {} of {} cases finished, their results "
+            "written and marked incomplete",
+            signal_name(received_signal()), comparison.cases.size(), results.planned_cases)});
         return interrupted_exit_status();
     }
     return exit_status_of(results.results);
@@ -155,8 +156,8 @@ int run_command(const RunOptions& options, const fs::path& own_directory) {
     // the run returns, however it returns.
     std::optional<OutputClaim> output;
     if (problems.empty()) {
-        auto claim = claim_output_directory(options.output_directory, default_results_parent,
-                                            options.force);
+        auto claim =
+            claim_output_directory(options.output_directory, default_results_parent, options.force);
         if (auto* refusal = std::get_if<std::string>(&claim))
             problems.push_back(*refusal);
         else

@@ -28,9 +28,9 @@ struct RunOptions {
     double precision_percent = 100 * StopRule{}.precision;
     int min_runs = StopRule{}.min_runs;
     std::uint64_t seed = 1;
-    std::vector<std::string> builds;           // NAME=DIR or DIR
+    std::vector<std::string> builds;                        // NAME=DIR or DIR
     std::optional<std::filesystem::path> output_directory;  // none: a new one under results/
-    bool force = false;                         // replace the results in -o DIR
+    bool force = false;                                     // replace the results in -o DIR
     bool ignore_estimates = false;
     double timeout_seconds = 600;
     std::optional<double> max_seconds;
