@@ -19,13 +19,17 @@ struct OptionText {
     std::string text;             // the rest: type, range and description
 };
 
-std::set<std::string> option_names_in(const std::string& text) {
-    std::set<std::string> names;
-    const std::regex name(R"((?:^|[^\w-])(--?[a-z][\w-]*))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), name);
+// Every match of `pattern` in `text`, its first group where it has one.
+std::set<std::string> matches_in(const std::string& text, const std::regex& pattern) {
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
          it != std::sregex_iterator(); ++it)
-        names.insert((*it)[1]);
-    return names;
+        found.insert(it->size() > 1 ? (*it)[1].str() : it->str());
+    return found;
+}
+
+std::set<std::string> option_names_in(const std::string& text) {
+    return matches_in(text, std::regex(R"((?:^|[^\w-])(--?[a-z][\w-]*))"));
 }
 
 // CLI11's help: "  -n,--sizes INT:1..46340=[256,512,1024] ..." then the
@@ -63,7 +67,7 @@ std::string without_backticks(std::string text) {
 std::vector<OptionText> reference_options(const std::string& section) {
     std::vector<OptionText> rows;
     // A cell may hold an escaped bar: `--cpu auto\|none\|N`.
-    const std::regex row(R"(^\| (`-(?:[^|\\]|\\.)*) \| ([^|]*) \| (.*) \|$)");
+    const std::regex row(R"(^\| (`-(?:[^|\\]|\\.)*) \|\s*([^|]*?)\s*\| (.*) \|$)");
     std::istringstream lines(section);
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
@@ -75,22 +79,12 @@ std::vector<OptionText> reference_options(const std::string& section) {
 }
 
 std::set<std::string> numbers_in(const std::string& text) {
-    std::set<std::string> numbers;
-    const std::regex number(R"((?:^|[^\w.])(\d+(?:\.\d+)?)(?![\w.]))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
-         it != std::sregex_iterator(); ++it)
-        numbers.insert((*it)[1]);
-    return numbers;
+    return matches_in(text, std::regex(R"((?:^|[^\w.])(\d+(?:\.\d+)?)(?![\w.]))"));
 }
 
 // "before every occasion", "after each case's", "before the first case".
 std::set<std::string> moments_in(const std::string& text) {
-    std::set<std::string> moments;
-    const std::regex moment(R"((before|after) (every|each|the first) ([\w']+))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), moment);
-         it != std::sregex_iterator(); ++it)
-        moments.insert(it->str());
-    return moments;
+    return matches_in(text, std::regex(R"((?:before|after) (?:every|each|the first) [\w']+)"));
 }
 
 TEST(HelpAndReference, RunOptionsAgree) {
@@ -128,7 +122,9 @@ TEST(HelpAndReference, RunOptionsAgree) {
             option.names.begin(), option.names.end(),
             [&](const std::string& n) { return option_names_in(synopsis).count(n) > 0; }))
             << "not in the reference's synopsis of run";
-        if (!option.default_value.empty()) EXPECT_EQ(row->default_value, option.default_value);
+        if (!option.default_value.empty()) {
+            EXPECT_EQ(row->default_value, option.default_value);
+        }
         for (const std::string& number : numbers_in(option.text))
             EXPECT_TRUE(numbers_in(row->text).count(number)) << number << " only in --help";
         for (const std::string& moment : moments_in(option.text))
