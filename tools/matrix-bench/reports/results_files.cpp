@@ -49,7 +49,7 @@ std::span<const ReportFileGroup> report_file_groups() { return report_file_group
 Comparison comparison_of(const ResultSet& results) {
     std::vector<std::string> names;
     for (const BuildProvenance& build : results.builds) names.push_back(build.name);
-    return compare_builds(names, results.results);
+    return compare_builds(names, results.results, results.machine_drift);
 }
 
 void write_results_files(const ReportInput& input, const fs::path& directory) {
