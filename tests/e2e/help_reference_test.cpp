@@ -32,7 +32,7 @@ std::set<std::string> option_names_in(const std::string& text) {
     return matches_in(text, std::regex(R"((?:^|[^\w-])(--?[a-z][\w-]*))"));
 }
 
-// CLI11's help: "  -n,--sizes INT:1..46340=[256,512,1024] ..." then the
+// CLI11's help: "  -n,--sizes INT:INT in [1 - 46340]=[256,512,1024] ..." then the
 // description on the same line or the next.
 std::vector<OptionText> help_options(const std::string& help) {
     const std::regex option_line(
