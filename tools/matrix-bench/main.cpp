@@ -126,6 +126,9 @@ void add_setup_options(CLI::App& command, RunOptions& options) {
         "the first case, and the results rewritten after every occasion of every case; refused "
         "when it holds results.json already (see --force) (default: a new directory "
         "results/DATE-TIME, with the link results/latest to it)");
+    command.add_flag("--wide", options.wide,
+                     "Print the whole table (every column and note, as in results.md) instead "
+                     "of the one that fits a terminal");
     command.add_flag("--force", options.force,
                      "Replace the results of an earlier run in the -o directory");
     command.add_flag("--ignore-estimates", options.ignore_estimates,

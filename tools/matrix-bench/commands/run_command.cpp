@@ -17,6 +17,7 @@
 #include "run_estimate.hpp"
 #include "scratch_directory.hpp"
 #include "system_state.hpp"
+#include "terminal_table.hpp"
 
 namespace matrix_bench {
 
@@ -122,14 +123,19 @@ void measure_suite(const SuiteSettings& settings, ResultSet& results,
         results.busy_during_run = busy_shares_between(*cpu_times_at_start, *cpu_times_at_end);
 }
 
-// The table, the notes under it and the reports; the exit status.
-int finish_run(ResultSet& results, const fs::path& output_directory) {
+// The table, the notes under it and the reports; the exit status. `wide`:
+// the whole table, as in results.md, in place of the one that fits a terminal.
+int finish_run(ResultSet& results, const fs::path& output_directory, bool wide) {
     const std::vector<std::string> movement = machine_movement(*results.cpu);
     results.notes.insert(results.notes.end(), movement.begin(), movement.end());
     const Comparison comparison = comparison_of(results);
     const ReportInput input{results, comparison};
-    std::cout << comparison_markdown(comparison);
-    print_notes(movement);
+    if (wide) {
+        std::cout << comparison_markdown(comparison);
+        print_notes(movement);
+    } else {
+        std::cout << terminal_table(comparison, "results.md, or run --wide");
+    }
     // Drawing the plots runs gnuplot, which an interrupt would stop at once.
     if (results.complete)
         print_notes(write_reports(input, output_directory));
@@ -172,7 +178,7 @@ int run_command(const RunOptions& options, const fs::path& own_directory) {
     ResultSet results = start_record(run, own_directory);
     const ProgressLine progress;
     measure_suite(run.suite, results, output->directory, progress);
-    return finish_run(results, output->directory);
+    return finish_run(results, output->directory, options.wide);
 }
 
 }  // namespace matrix_bench

@@ -38,6 +38,7 @@ struct RunOptions {
     std::string cpu = "auto";              // auto, none or a CPU number
     int occasions = StopRule{}.occasions;
     double margin_percent = 100 * StopRule{}.margin;
+    bool wide = false;  // the whole table in the terminal, as in results.md
 };
 
 struct RunSettings {
