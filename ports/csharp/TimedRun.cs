@@ -1,0 +1,62 @@
+using System;
+using System.Diagnostics;
+using System.Globalization;
+using System.IO;
+
+// The frame every program shares: read the inputs, time the kernel and
+// nothing else, write M3.dat, print one timing line. Any failure ends the
+// run with status 1 and nothing on standard output; only a missing input
+// says so, on standard error.
+static class TimedRun
+{
+    public const int ExitSuccess = 0;
+    public const int ExitFailure = 1;
+
+    // c = kernel(a, b) for n-by-n operands; c holds zeros on entry.
+    public delegate void TwoOperandKernel(int n, float[] a, float[] b, float[] c);
+
+    // Runs a program's body, turning every failure into status 1.
+    public static int Guarded(Func<int> body)
+    {
+        try
+        {
+            return body();
+        }
+        catch (MatrixFile.MissingInputException)
+        {
+            Console.Error.Write("Error: File not found\n");
+            Console.Error.Flush();
+            return ExitFailure;
+        }
+        catch (Exception)
+        {
+            // Out of memory included: the outcome is the same silent status 1.
+            return ExitFailure;
+        }
+    }
+
+    public static int TwoOperand(TwoOperandKernel kernel)
+    {
+        int n, nB;
+        float[] a = MatrixFile.Read("M1.dat", out n);
+        float[] b = MatrixFile.Read("M2.dat", out nB);
+        if (n != nB) return ExitFailure;
+        // The runtime writes zeros into every new array, so its pages are
+        // touched here, before the clock starts.
+        float[] c = new float[a.Length];
+        long start = Stopwatch.GetTimestamp();
+        kernel(n, a, b, c);
+        long end = Stopwatch.GetTimestamp();
+        return Finish(n, c, start, end);
+    }
+
+    // Writes the result to M3.dat, then the timing line.
+    public static int Finish(int n, float[] result, long start, long end)
+    {
+        MatrixFile.Write("M3.dat", n, result);
+        double ms = (end - start) * 1000.0 / Stopwatch.Frequency;
+        Console.Out.Write("{\"execution_time_ms\": " + ms.ToString("R", CultureInfo.InvariantCulture) + "}\n");
+        Console.Out.Flush();
+        return ExitSuccess;
+    }
+}
