@@ -41,9 +41,11 @@ static class TimedRun
         float[] a = MatrixFile.Read("M1.dat", out n);
         float[] b = MatrixFile.Read("M2.dat", out nB);
         if (n != nB) return ExitFailure;
-        // The runtime writes zeros into every new array, so its pages are
-        // touched here, before the clock starts.
+        // Mono takes a large new array from fresh pages, which the system
+        // maps only when they are first written: clearing it writes them now,
+        // so that their page faults fall before the clock starts.
         float[] c = new float[a.Length];
+        Array.Clear(c, 0, c.Length);
         long start = Stopwatch.GetTimestamp();
         kernel(n, a, b, c);
         long end = Stopwatch.GetTimestamp();

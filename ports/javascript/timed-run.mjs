@@ -26,9 +26,10 @@ export function runTwoOperand(kernel) {
   const a = readMatrix('M1.dat');
   const b = readMatrix('M2.dat');
   if (a.n !== b.n) throw new Failure('different side lengths');
-  // A new typed array is written with zeros, so its pages are touched here,
-  // before the clock starts.
-  const c = new Float32Array(a.values.length);
+  // A large new typed array lies on fresh pages, which the system maps only
+  // when they are first written: filling it writes them now, so that their
+  // page faults fall before the clock starts.
+  const c = new Float32Array(a.values.length).fill(0);
   const start = readClock();
   kernel(a.n, a.values, b.values, c);
   const end = readClock();

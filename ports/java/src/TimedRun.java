@@ -43,8 +43,8 @@ final class TimedRun {
         MatrixFile.Matrix a = MatrixFile.read("M1.dat");
         MatrixFile.Matrix b = MatrixFile.read("M2.dat");
         if (a.n() != b.n()) throw new Failure();
-        // The JVM writes zeros into every new array, so its pages are touched
-        // here, before the clock starts.
+        // The JVM writes zeros into every new array itself, so its pages are
+        // mapped here, before the clock starts.
         float[] c = new float[a.values().length];
         long start = System.nanoTime();
         kernel.compute(a.n(), a.values(), b.values(), c);
