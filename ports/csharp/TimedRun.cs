@@ -2,6 +2,7 @@ using System;
 using System.Diagnostics;
 using System.Globalization;
 using System.IO;
+using System.Text;
 
 // The frame every program shares: read the inputs, time the kernel and
 // nothing else, write M3.dat, print one timing line. Any failure ends the
@@ -57,8 +58,15 @@ static class TimedRun
     {
         MatrixFile.Write("M3.dat", n, result);
         double ms = (end - start) * 1000.0 / Stopwatch.Frequency;
-        Console.Out.Write("{\"execution_time_ms\": " + ms.ToString("R", CultureInfo.InvariantCulture) + "}\n");
-        Console.Out.Flush();
+        string line = "{\"execution_time_ms\": " + ms.ToString("R", CultureInfo.InvariantCulture) + "}\n";
+        // Console.Out drops a failed write silently; the raw stream throws,
+        // so a timing line that cannot be written fails the run.
+        byte[] bytes = Encoding.ASCII.GetBytes(line);
+        using (Stream stdout = Console.OpenStandardOutput())
+        {
+            stdout.Write(bytes, 0, bytes.Length);
+            stdout.Flush();
+        }
         return ExitSuccess;
     }
 }
