@@ -4,6 +4,7 @@ import (
 	"errors"
 	"fmt"
 	"os"
+	"runtime"
 	"strconv"
 	"time"
 )
@@ -16,8 +17,12 @@ var (
 )
 
 // TimeKernel runs kernel and returns its time in milliseconds, on the
-// monotonic clock that time.Now carries.
+// monotonic clock that time.Now carries. The garbage left by reading the
+// inputs is collected first, as the testing package does before a
+// benchmark, so that a collection it would trigger does not run beside the
+// kernel.
 func TimeKernel(kernel func()) float64 {
+	runtime.GC()
 	start := time.Now()
 	kernel()
 	return float64(time.Since(start).Nanoseconds()) / 1e6
