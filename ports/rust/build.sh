@@ -18,8 +18,7 @@ export RUSTC=${RUSTC:-/usr/bin/rustc}
 export RUSTFLAGS="-C target-cpu=native"
 if ! log=$("${CARGO:-/usr/bin/cargo}" build --release --offline --locked \
         --manifest-path "$port/Cargo.toml" 2>&1); then
-    printf '%s\n' "$log" >&2
-    echo "build.sh: cargo build failed" >&2
+    echo "build.sh: cargo build failed: $(grep -m1 '^error' <<<"$log" || head -n1 <<<"$log")" >&2
     exit 1
 fi
 for program in gauss-jordan dense-product dense-addition; do

@@ -45,7 +45,11 @@ func ReadMatrix(path string) (Matrix, error) {
 		return Matrix{}, errDamaged
 	}
 	n := int64(declared)
-	dataBytes := n * n * valueBytes
+	count := n * n // at most (2³¹-1)², which fits an int64
+	if count > math.MaxInt64/valueBytes {
+		return Matrix{}, errDamaged // more bytes than any file can hold
+	}
+	dataBytes := count * valueBytes
 
 	// A regular file too short for its declared size is refused before any
 	// memory is reserved for it. A pipe's length is not known in advance:
@@ -71,7 +75,7 @@ func ReadMatrix(path string) (Matrix, error) {
 		return Matrix{}, errDamaged
 	}
 
-	values := make([]float32, n*n)
+	values := make([]float32, count)
 	for i := range values {
 		values[i] = math.Float32frombits(binary.LittleEndian.Uint32(data[i*valueBytes:]))
 	}
