@@ -26,7 +26,11 @@ fn subtract_scaled_row(row: &mut [f32], pivot_row: &[f32], column: usize) {
 fn gauss_jordan_inverse(n: usize, matrix: &[f32]) -> Option<Vec<f32>> {
     let width = 2 * n;
     let mut augmented = vec![0.0f32; n * width];
-    for (r, (row, source)) in augmented.chunks_exact_mut(width).zip(matrix.chunks_exact(n)).enumerate() {
+    for (r, (row, source)) in augmented
+        .chunks_exact_mut(width)
+        .zip(matrix.chunks_exact(n))
+        .enumerate()
+    {
         row[..n].copy_from_slice(source);
         row[n + r] = 1.0;
     }
