@@ -36,7 +36,8 @@ std::string csv_line(Cell cell) {
     bool first = true;
     for (const ResultField& field : result_fields()) {
         if (field.csv_column.empty()) continue;
-        line += (first ? "" : ",") + cell(field);
+        if (!first) line += ',';
+        line += cell(field);
         first = false;
     }
     return line + "\n";
