@@ -37,26 +37,29 @@ double number_or(const json& object, const char* key, double fallback) {
     return number_or(value_at(object, key), fallback);
 }
 
-std::vector<double> numbers(const json* value) {
-    std::vector<double> values;
+namespace {
+
+// The elements of a list of which each passes `is`, as T.
+template <typename T>
+std::vector<T> list_of(const json* value, bool (json::*is)() const noexcept, const char* refusal) {
+    std::vector<T> values;
     if (!value) return values;
     if (!value->is_array()) throw BadValue("is not an array");
     for (const json& element : *value) {
-        if (!element.is_number()) throw BadValue("holds a non-number");
-        values.push_back(element.get<double>());
+        if (!(element.*is)()) throw BadValue(refusal);
+        values.push_back(element.get<T>());
     }
     return values;
 }
 
+}  // namespace
+
+std::vector<double> numbers(const json* value) {
+    return list_of<double>(value, &json::is_number, "holds a non-number");
+}
+
 std::vector<int> integers(const json* value) {
-    std::vector<int> values;
-    if (!value) return values;
-    if (!value->is_array()) throw BadValue("is not an array");
-    for (const json& element : *value) {
-        if (!element.is_number_integer()) throw BadValue("holds a non-integer");
-        values.push_back(element.get<int>());
-    }
-    return values;
+    return list_of<int>(value, &json::is_number_integer, "holds a non-integer");
 }
 
 }  // namespace matrix_bench
