@@ -213,6 +213,10 @@ std::string CaseRun::round_progress(int occasion) const {
     if (summaries_.empty()) return text;  // no occasion ended yet
     const std::vector<double> logs =
         several ? present(summaries_[1].log_ratios) : summaries_.front().log_medians;
+    // Over two or three occasions the t-interval is mostly Student's
+    // quantile (±3000 % is common): shown only once the stop rule may act
+    // on it.
+    if (static_cast<int>(logs.size()) < settings_.stop.min_occasions) return text;
     if (const auto estimate = occasion_interval(logs))
         text += fmt::format(" ({} ±{:.2f} %, until ±{:g} %)",
                             several ? "ratio" : "median",
