@@ -93,7 +93,7 @@ const std::array fields = {
                 nullptr,
                 [](const json* saved, CaseResult& r) {
                     if (!saved || !saved->is_number_integer() || saved->get<long long>() < 1 ||
-                        saved->get<long long>() > 46340)
+                        saved->get<long long>() > largest_side_length)
                         throw SavedResultsError("a result has no valid side length n");
                     r.n = saved->get<std::int32_t>();
                 }},

@@ -151,7 +151,14 @@ SavedRun parse_saved_results(const std::string& text, const std::string& file) {
     }
 }
 
-SavedRun load_saved_results(const fs::path& file) {
+SavedRun load_saved_results(const fs::path& named) {
+    std::error_code error;
+    const bool directory = fs::is_directory(named, error);
+    const fs::path file = directory ? named / "results.json" : named;
+    if (directory && !fs::exists(file, error))
+        throw SavedResultsError(named.string() +
+                                " is a directory without results.json: name a run's directory, "
+                                "such as results/latest, or a results.json file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw SavedResultsError(file.string() + ": cannot be read");
     std::ostringstream text;
