@@ -83,9 +83,11 @@ struct CaseMeasure {
     int occasions_done = 0;
     int runs = 0;                   // the most of any build
     double measured_seconds = 0;    // the least any build has spent: the time limit waits for all
-    // Each build's log median per occasion, the baseline first.
+    // Each build's log median per occasion, the baseline first, as
+    // summarise_occasions gives them (occasion_summary.hpp).
     std::vector<std::vector<double>> log_medians;
-    // Each other build's paired log ratio to the baseline per occasion.
+    // Each other build's paired log ratio to the baseline per occasion
+    // that has one.
     std::vector<std::vector<double>> log_ratios;
 };
 
