@@ -97,8 +97,6 @@ private:
     std::size_t at_ = 0;
 };
 
-}  // namespace
-
 std::string encode(const LaunchRequest& request) {
     Writer writer;
     writer.text(request.program);
@@ -111,6 +109,7 @@ std::string encode(const LaunchRequest& request) {
     return std::move(writer).bytes();
 }
 
+// Nothing when the bytes are not a whole request.
 std::optional<LaunchRequest> decode_request(const std::string& bytes) {
     Reader reader(bytes);
     LaunchRequest request;
@@ -121,6 +120,8 @@ std::optional<LaunchRequest> decode_request(const std::string& bytes) {
         return request;
     return std::nullopt;
 }
+
+}  // namespace
 
 bool send_all(int socket, const void* data, std::size_t size) {
     const char* bytes = static_cast<const char*>(data);

@@ -51,10 +51,6 @@ struct Reaped {
     std::int64_t max_resident = 0;  // ru_maxrss as the system gives it
 };
 
-std::string encode(const LaunchRequest& request);
-// Nothing when the bytes are not a whole request.
-std::optional<LaunchRequest> decode_request(const std::string& bytes);
-
 // Blocking transfers that retry after EINTR and short counts. False when the
 // other side has gone (end of file, a reset or a broken pipe).
 bool send_all(int socket, const void* data, std::size_t size);
