@@ -12,12 +12,18 @@
 
 namespace matrix_bench {
 
-// Follows the kernel median of a case whose runs did not reach the
-// precision asked for.
+// Follows the kernel median (one build) or the ratio (several builds) of a
+// case that did not reach the precision asked for (see imprecise()).
 inline constexpr const char* imprecise_mark = "!";
 
 // "exact", "within bound (3 elements, 2 ulp)", "wrong (...)", "FAILED: ...".
 std::string verdict_text(const CaseResult& result);
+
+// Whether a row carries the mark: it judges what the run asked for. With
+// one build, the median's precision; with several, each ratio's precision
+// or verdict (the baseline's own median is not asked about). A case that
+// the stop rule ended on its precision is never marked.
+bool imprecise(const BuildFigures& figures, bool several);
 
 // The table's cells and footnotes, shared by every report that shows it.
 struct ComparisonTable {
