@@ -27,6 +27,18 @@ std::optional<double> parse_timing_line(const std::string& output) {
     return ms;
 }
 
+namespace {
+
+// Every case's results so far, case by case, builds in order.
+std::vector<CaseResult> results_of(const std::vector<std::unique_ptr<CaseRun>>& cases) {
+    std::vector<CaseResult> results;
+    for (const auto& one_case : cases)
+        results.insert(results.end(), one_case->results().begin(), one_case->results().end());
+    return results;
+}
+
+}  // namespace
+
 std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks) {
     std::vector<std::unique_ptr<CaseRun>> cases;
     for (Program program : settings.programs)
@@ -62,14 +74,11 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
                 cases[c]->fail_whole(FailureKind::case_setup, error.what());
             }
             if (!whole) break;
-            callbacks.case_finished(cases[c]->results());
+            callbacks.results_so_far(results_of(cases));
             callbacks.occasion_of_case_done(cases[c]->program(), cases[c]->n(), occasion);
         }
     }
-    std::vector<CaseResult> results;
-    for (const auto& one_case : cases)
-        results.insert(results.end(), one_case->results().begin(), one_case->results().end());
-    return results;
+    return results_of(cases);
 }
 
 std::string timeout_failure(double seconds) { return fmt::format("timed out after {} s", seconds); }

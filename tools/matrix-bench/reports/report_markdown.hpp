@@ -40,6 +40,10 @@ ComparisonTable comparison_table(const Comparison& comparison);
 // The precision reached, in % of the median ("3.41"), or "-" below 6 runs.
 std::string half_width_text(const BuildFigures& figures);
 
+// "1.234× faster (1.2–1.3)" followed by `extra` inside the parentheses.
+std::string ratio_text(double ratio, Relation relation, const RatioEstimate& interval,
+                       const std::string& extra);
+
 // A geometric mean with its verdict and interval: "1.428× faster
 // (1.335–1.528, 2 cases)", "n/a (...)" without an interval.
 std::string mean_text(const GeometricMean& mean);
