@@ -15,17 +15,15 @@
 #include "occasion_interval.hpp"
 #include "output_excerpt.hpp"
 #include "provenance.hpp"
+#include "run_ending.hpp"
 #include "scratch_directory.hpp"
+#include "timing_line.hpp"
 
 namespace matrix_bench {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A program prints one short line; far more output is a fault, stopped
-// before it fills the memory that captures it.
-constexpr std::uint64_t output_limit_bytes = 1 << 20;
 
 void fail(CaseResult& result, FailureKind kind, std::string text) {
     result.failure_kind = kind;
@@ -106,7 +104,7 @@ void run_once(BuildCase& entry, Program program, const SuiteSettings& settings,
         std::max(entry.result.peak_resident_kib, run.peak_resident_kib);
     if (!measured) return;
     // run_failure found the timing line.
-    entry.result.kernel_ms.push_back(checked(parse_timing_line(run.out)));
+    entry.result.kernel_ms.push_back(checked(read_timing_line(run.out).line).ms);
     entry.result.wall_ms.push_back(run.wall_ms);
     if (place.variation) {
         entry.result.environment_padding.push_back(setup.environment_padding);
