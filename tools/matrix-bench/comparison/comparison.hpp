@@ -68,6 +68,10 @@ struct BuildFigures {
     // ratio, by occasion; nothing where this occasion has no pair.
     std::vector<std::optional<double>> occasion_log_ratios;
     bool paired = false;  // the ratio comes from rounds of the same run
+    // False where this build's or the baseline's result is within bound but
+    // not exact: another arithmetic, so its ratio is not of the same work,
+    // and the geometric mean leaves it out.
+    bool same_work = true;
 };
 
 struct CaseComparison {
@@ -76,8 +80,8 @@ struct CaseComparison {
     std::vector<BuildFigures> builds;  // in build order; builds without a result are absent
 };
 
-// Over the cases where both builds succeeded and were verified, significant
-// or not; `interval` is missing when some case's runs give no interval.
+// Over the cases where both builds succeeded and were verified, and both
+// results were exact (of the same work), significant or not; `interval` is missing when some case's runs give no interval.
 struct GeometricMean {
     std::string build;
     double ratio = 0;
