@@ -20,6 +20,7 @@
 #include "interrupts.hpp"
 #include "other_runs.hpp"
 #include "output_claim.hpp"
+#include "program_path.hpp"
 #include "provenance.hpp"
 #include "report_markdown.hpp"
 #include "results_files.hpp"
@@ -519,6 +520,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     conform_command_line->add_option("--scratch", conform_settings.scratch_parent,
                                      "Where the checks run (default: $TMPDIR, else /tmp)");
+    conform_command_line->add_option(
+        "--emulator", conform_settings.emulator,
+        "Run each executable through this program (qemu-aarch64 for an aarch64 build)");
 
     try {
         app.parse(argc, argv);
@@ -544,6 +548,10 @@ int main(int argc, char** argv) {
             conform_settings.policy = *policy_expectation_named(conform_policy);
             if (conform_settings.scratch_parent.empty())
                 conform_settings.scratch_parent = default_scratch_parent();
+            // An emulator named without a path is looked up in PATH, as a shell would.
+            if (conform_settings.emulator && !conform_settings.emulator->has_parent_path())
+                if (const auto found = find_in_path(conform_settings.emulator->string()))
+                    conform_settings.emulator = *found;
             return conform_command(conform_settings, conform_json);
         }
         return run(run_options);

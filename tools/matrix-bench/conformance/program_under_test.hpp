@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check_result.hpp"
+#include "executable_platform.hpp"
 #include "observed_run.hpp"
 #include "programs.hpp"
 #include "run_expectations.hpp"
@@ -29,6 +30,7 @@ struct FirstRun {
 struct ProgramUnderTest {
     Program program{};
     std::filesystem::path executable;
+    ExecutablePlatform platform;  // whose default NaN the results hold
     const ConformSettings* settings = nullptr;
     int timeouts = 0;
     std::optional<FirstRun> first_run;
