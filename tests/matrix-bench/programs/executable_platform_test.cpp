@@ -40,8 +40,8 @@ TEST(ExecutablePlatform, FromTheElfMachineOrThisHostForAScript) {
         {"aarch64", elf_header(2, 1, 183), "aarch64", 0x7FC00000},
         {"ppc64, big-endian", elf_header(2, 2, 21), "ppc64", 0x7FC00000},
         {"unknown machine", elf_header(2, 1, 9999), "ELF machine 9999", 0x7FC00000},
-        {"script", "#!/bin/sh\nexec qemu-aarch64 prog\n", "this host's", host_default_nan()},
-        {"empty", "", "this host's", host_default_nan()},
+        {"script", "#!/bin/sh\nexec qemu-aarch64 prog\n", "this host", host_default_nan()},
+        {"empty", "", "this host", host_default_nan()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

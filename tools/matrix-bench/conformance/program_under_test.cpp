@@ -15,7 +15,8 @@ ObservedRun run_program(ProgramUnderTest& program, const std::filesystem::path& 
     const ConformSettings& settings = *program.settings;
     std::vector<std::string> emulated;
     if (settings.emulator) {
-        emulated.push_back(program.executable.string());
+        // The emulator starts in the run's directory: it needs the whole path.
+        emulated.push_back(std::filesystem::absolute(program.executable).string());
         emulated.insert(emulated.end(), arguments.begin(), arguments.end());
     }
     ObservedRun run = settings.emulator

@@ -25,6 +25,7 @@ struct FirstRun {
     std::int32_t n = 0;
     ObservedRun run;
     std::optional<double> kernel_ms;  // when it printed a timing line
+    std::vector<double> thread_ms;    // each thread's CPU time, the largest first
 };
 
 struct ProgramUnderTest {

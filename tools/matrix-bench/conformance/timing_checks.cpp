@@ -24,9 +24,12 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::int32_t first_run_size = 32;
-// The kernel time aimed at for the run that shows threads and units, in
-// printed time and in CPU time: long enough that a second thread shows.
+// The largest timing run's printed time and its CPU time's growth from the
+// first timing run aimed at: long enough that a time in seconds shows, and
+// that a kernel's second thread stands clear of the allowance for a
+// runtime's own threads and of the clock's 10 ms ticks.
 constexpr double timing_run_target_ms = 150;
+constexpr double timing_run_cpu_growth_ms = 300;
 // No single thread does more: a time implying more was not in milliseconds.
 constexpr double most_flops_per_second = 1e12;
 // The share of the stall whose appearance in the time fails the check.
@@ -81,7 +84,9 @@ CheckResult first_run_check(ProgramUnderTest& program) {
         first_run_size);
     const ScratchDirectory directory(scratch_parent(program));
     write_default_inputs(program.program, first_run_size, directory.path());
-    FirstRun first{first_run_size, run_program(program, directory.path()), std::nullopt};
+    ThreadTimes threads;
+    FirstRun first{first_run_size, run_program(program, directory.path()), std::nullopt,
+                   threads.stop()};
     std::vector<std::string> problems = ended_well(first.run);
     const TimingLineReading reading = read_timing_line(first.run.child.out);
     if (!reading.line) problems.push_back(reading.problem);
@@ -167,7 +172,7 @@ void add_growth_problem(Program program, const TimedRun& small, const TimedRun& 
 // CPU time of the threads besides the busiest allowed at the largest size
 // over what the smaller runs showed, besides a share of the busiest's.
 constexpr double thread_allowance_ms = 20;
-constexpr double thread_allowance_share = 0.25;
+constexpr double thread_allowance_share = 0.1;
 
 // The CPU time of every thread but the busiest one.
 double other_threads_ms(const TimedRun& run) {
@@ -183,34 +188,36 @@ double other_threads_ms(const TimedRun& run) {
 // n once the loops are hot; a kernel split over k threads gives the others
 // (k - 1) / k of its time, which grows with the kernel's n³ (n² for the
 // addition). So what the other threads took in the largest run is set
-// against the most they took in a run of at most half its side length,
-// where the kernel's share is an eighth (a quarter) of the largest's: only
-// the kernel's growth counts. A kernel far shorter than the runtime's noise,
-// as the addition's, shows nothing either way.
+// against the most they took in a run of at most half its side length (the
+// first run, of n = 32, among them), where the kernel's share is an eighth
+// (a quarter) of the largest's: only the kernel's growth counts. A kernel
+// far shorter than the runtime's noise, as the addition's, shows nothing
+// either way.
 struct ThreadJudgement {
     bool one_thread = true;
     std::string figures;  // what the judgement rests on, in words; empty without /proc
 };
 
-ThreadJudgement judge_threads(const std::vector<TimedRun>& runs) {
+ThreadJudgement judge_threads(const TimedRun& first, const std::vector<TimedRun>& runs) {
     const TimedRun& largest = runs.back();
     if (largest.thread_ms.empty()) return {};  // no /proc to read
-    double background = 0;
+    double background = other_threads_ms(first);
     for (const TimedRun& run : runs)
         if (2 * run.n <= largest.n) background = std::max(background, other_threads_ms(run));
     const double busiest = largest.thread_ms.front();
     const double others = other_threads_ms(largest);
     const double allowed = background + thread_allowance_share * busiest + thread_allowance_ms;
     return {others <= allowed,
-            fmt::format("n = {}: {} threads, the busiest took {:.0f} ms of CPU time and the "
+            fmt::format("n = {}: {} thread{}, the busiest took {:.0f} ms of CPU time and the "
                         "others {:.0f} ms, where at half that side length or less they took at "
                         "most {:.0f} ms (allowed {:.0f} ms)",
-                        largest.n, largest.thread_ms.size(), busiest, others, background,
+                        largest.n, largest.thread_ms.size(),
+                        largest.thread_ms.size() == 1 ? "" : "s", busiest, others, background,
                         allowed)};
 }
 
 // Runs at growing sizes until the printed time and the CPU time's growth
-// from the first of them reach the target, or the size its largest. Each
+// from the first of them reach their targets, or the size its largest. Each
 // step at most doubles the side length, and none is taken once a run's
 // wall time, times 16 (doubling costs up to 8 times the work, and a busy
 // machine adds its share), would pass the time limit: a printed time in the
@@ -226,10 +233,10 @@ std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
         // The CPU time's growth too: on a busy machine the printed time
         // grows by the waits, and a kernel split over threads takes less.
         const double cpu_growth = last.run.child.cpu_ms - runs.front().run.child.cpu_ms;
-        const double reached = std::min(*last.ms, cpu_growth);
-        if (reached >= timing_run_target_ms) break;
-        const double factor =
-            std::min(2.0, std::pow(timing_run_target_ms / std::max(reached, 1e-3), exponent));
+        const double reached = std::min(*last.ms / timing_run_target_ms,
+                                        cpu_growth / timing_run_cpu_growth_ms);
+        if (reached >= 1) break;
+        const double factor = std::min(2.0, std::pow(1 / std::max(reached, 1e-6), exponent));
         const auto n = std::min(largest, static_cast<std::int32_t>(last.n * factor));
         if (n <= last.n) break;
         runs.push_back(timed_run(program, n));
@@ -316,7 +323,7 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
     }
 
     const TimedRun first{first_run_size, program.first_run->run, program.first_run->kernel_ms,
-                         {}};
+                         program.first_run->thread_ms};
     const std::vector<TimedRun> runs = growing_runs(program, timed_run(program, 2 * first_run_size));
     const TimedRun& timed = runs.back();
     std::vector<std::string> units = ended_well(timed.run);
@@ -327,7 +334,7 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
                              &timed.run));
 
     std::vector<std::string> threads = ended_well(timed.run);
-    const ThreadJudgement judgement = judge_threads(runs);
+    const ThreadJudgement judgement = judge_threads(first, runs);
     if (threads.empty() && !judgement.one_thread)
         threads.push_back(judgement.figures + ": the kernel ran on more than one thread");
     results.push_back(

@@ -43,7 +43,7 @@ ExecutablePlatform executable_platform(const std::filesystem::path& executable) 
     std::ifstream in(executable, std::ios::binary);
     in.read(reinterpret_cast<char*>(header.data()), header.size());
     const bool elf = in && std::equal(header.begin(), header.begin() + SELFMAG, ELFMAG);
-    if (!elf) return {"this host's", host_default_nan()};
+    if (!elf) return {"this host", host_default_nan()};
     // e_machine follows e_type, both 16 bits in the file's own byte order.
     const unsigned char low = header[EI_NIDENT + 2], high = header[EI_NIDENT + 3];
     const auto machine = static_cast<std::uint16_t>(

@@ -10,7 +10,7 @@
 namespace matrix_bench {
 
 struct ExecutablePlatform {
-    std::string name;          // "x86-64", "aarch64", ...; "this host's" for a script
+    std::string name;  // "x86-64", "aarch64", ...; "this host" for a script
     std::uint32_t default_nan = 0;
 };
 
