@@ -20,6 +20,18 @@ if(MSVC)
 else()
   add_compile_options(-Wall -Wextra -ffp-contract=off)
 
+  # Each object keeps the switches it was compiled with (section
+  # .GCC.command.line), so that matrix-bench can say what a build tree's
+  # programs were made with, debug information or not. ELF only: PE and
+  # Mach-O have no such section.
+  if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      add_compile_options(-frecord-gcc-switches)
+    elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      add_compile_options(-frecord-command-line)
+    endif()
+  endif()
+
   # x86 compilers take -march=native; some ARM compilers take only -mcpu=native.
   set(host_isa_flags "")
   if(MATRIX_HOST_ISA)

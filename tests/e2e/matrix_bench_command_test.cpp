@@ -2,6 +2,8 @@
 // the command line, its usage errors, and programs that fail or misbehave.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "system_state.hpp"
@@ -65,6 +67,22 @@ TEST(MatrixBenchCommand, RunMeasuresVerifiesAndReports) {
     ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
     for (const char* program : {"gauss-jordan", "dense-product", "dense-addition"})
         EXPECT_NE(run.out.find(program), std::string::npos);
+    // The terminal's table fits 100 columns, with at most three short lines
+    // under it before the directory's.
+    std::istringstream out(run.out);
+    int lines_under = 0;
+    for (std::string line; std::getline(out, line);) {
+        std::size_t width = 0;
+        for (unsigned char c : line) width += (c & 0xC0) != 0x80;
+        if (line.rfind("|", 0) == 0)
+            EXPECT_LE(width, 100u) << line;
+        else if (!line.empty() && line.rfind("Results written", 0) != 0) {
+            ++lines_under;
+            EXPECT_LT(width, 120u) << line;
+        }
+    }
+    EXPECT_LE(lines_under, 3) << run.out;
+    EXPECT_NE(run.out.find("all 6 results exact"), std::string::npos) << run.out;
 
     const auto results = nlohmann::json::parse(read_file(dir / "out" / "results.json"));
     ASSERT_EQ(results["results"].size(), 6u);

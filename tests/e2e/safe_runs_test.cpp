@@ -204,7 +204,7 @@ TEST_F(SafeRuns, CaseBeyondTheMemoryIsRefusedBeforeItsInputs) {
     const fs::path build = make_build({{"dense-product", "echo ran >&2; exit 1"}});
     // dense-product at n = 4096 holds three 64 MiB matrices.
     const ProgramRun run = this->run({"-p", "dense-product,dense-addition", "-n", "4096,4", "-r",
-                                      "1", "-b", build.string(), "-o", "out"},
+                                      "1", "-b", build.string(), "-o", "out", "--wide"},
                                      std::uint64_t{100} << 20);
     EXPECT_EQ(run.exit_status, 1) << run.err;
     EXPECT_EQ(run.err.find("dense-product n=4096: generating inputs"), std::string::npos)

@@ -164,7 +164,8 @@ protected:
 
     ProgramRun run(std::vector<std::string> arguments) const {
         RunOptions options;
-        arguments.insert(arguments.begin(), "run");
+        // The whole table, whose cells and notes these tests read.
+        arguments.insert(arguments.begin(), {"run", "--wide"});
         options.arguments = arguments;
         options.timeout_seconds = std::chrono::duration<double>(patience).count();
         return run_program(matrix_bench, dir_.path(), options);

@@ -23,6 +23,7 @@
 #include "program_path.hpp"
 #include "provenance.hpp"
 #include "report_markdown.hpp"
+#include "terminal_table.hpp"
 #include "results_files.hpp"
 #include "run_context.hpp"
 #include "run_estimate.hpp"
@@ -104,6 +105,7 @@ struct RunOptions {
     std::string cpu = "auto";  // auto, none or a CPU number
     int occasions = StopRule{}.occasions;
     double margin_percent = 100 * StopRule{}.margin;
+    bool wide = false;  // the whole table in the terminal, as in results.md
 };
 
 
@@ -262,8 +264,13 @@ int run(const RunOptions& options) {
         results.busy_during_run = busy_shares_between(*cpu_times_at_start, *cpu_times_at_end);
     std::vector<std::string> names;
     for (const Build& build : settings.builds) names.push_back(build.name);
-    std::cout << comparison_markdown(compare_builds(names, results.results));
-    print_notes(movement);
+    const Comparison comparison_so_far = compare_builds(names, results.results);
+    if (options.wide) {
+        std::cout << comparison_markdown(comparison_so_far);
+        print_notes(movement);
+    } else {
+        std::cout << terminal_table(comparison_so_far, "results.md, or run --wide");
+    }
     // Drawing the plots runs gnuplot, which an interrupt would stop at once.
     if (results.complete)
         print_notes(write_reports(results, output_directory));
@@ -439,6 +446,9 @@ int main(int argc, char** argv) {
         "the first case, and the results rewritten after every case; refused when it holds "
         "results.json already (see --force) (default: a new directory results/DATE-TIME, "
         "with the link results/latest to it)");
+    run_command->add_flag("--wide", run_options.wide,
+                          "Print the whole table (every column and note, as in results.md) "
+                          "instead of the one that fits a terminal");
     run_command->add_flag("--force", run_options.force,
                           "Replace the results of an earlier run in the -o directory");
     run_command->add_flag(

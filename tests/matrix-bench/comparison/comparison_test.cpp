@@ -231,4 +231,36 @@ TEST(Comparison, GeometricMeanFromTheOccasionsMeans) {
     EXPECT_EQ(*mean.verdict, Relation::undecided);
 }
 
+// Builds from two runs never alternated: where the machine moved between
+// the runs, their ratios' intervals are widened by that, so that a build set
+// against itself on a machine 9 % busier is not called slower, while one
+// three times slower still is.
+TEST(Comparison, MachineDriftBetweenRunsWidensTheirIntervals) {
+    const std::vector<double> rounds{10.0, 10.1, 9.9, 10.0};
+    const std::vector<double> speeds{1.0, 1.01, 0.99, 1.0, 1.005, 0.995};
+    std::vector<double> busier = speeds;
+    for (double& speed : busier) speed *= 1.09;
+    std::vector<double> three_times = speeds;
+    for (double& speed : three_times) speed *= 3;
+    const std::vector<CaseResult> results{
+        over_occasions("before", 64, scaled(rounds, speeds), "run-1"),
+        over_occasions("again", 64, scaled(rounds, busier), "run-2"),
+        over_occasions("worse", 64, scaled(rounds, three_times), "run-3")};
+    const std::vector<std::string> builds{"before", "again", "worse"};
+
+    const Comparison blind = compare_builds(builds, results);
+    ASSERT_EQ(figures(blind, 0, 1).relation, Relation::slower);  // what it said before
+
+    const double drift = std::log(1.09) + 0.02;  // the probes' move and its uncertainty
+    const Comparison aware = compare_builds(builds, results, {{"again", drift}, {"worse", drift}});
+    EXPECT_FALSE(called_different(figures(aware, 0, 1).relation));
+    EXPECT_EQ(figures(aware, 0, 2).relation, Relation::slower);
+    EXPECT_NEAR(*figures(aware, 0, 1).ratio, *figures(blind, 0, 1).ratio, 1e-12);
+    for (const GeometricMean& mean : aware.means) {
+        SCOPED_TRACE(mean.build);
+        ASSERT_TRUE(mean.verdict);
+        EXPECT_EQ(called_different(*mean.verdict), mean.build == "worse");
+    }
+}
+
 }  // namespace

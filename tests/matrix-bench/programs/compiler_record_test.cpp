@@ -57,13 +57,50 @@ TEST(CompilerRecord, GccSwitchesOnlyWithDebugInformation) {
     EXPECT_TRUE(plain.switches.empty()) << ::testing::PrintToString(plain.switches);
 }
 
-TEST(CompilerRecord, ClangNamesItselfBesideTheStartFiles) {
+TEST(CompilerRecord, ClangNamesItselfNotTheStartFilesCompiler) {
     if (!installed("/usr/bin/clang++")) GTEST_SKIP() << "no clang++";
     ScratchDir dir;
     const CompilerRecord record =
         read_compiler_record(compile(dir.path(), "/usr/bin/clang++", "hello", {"-O2"}));
+    EXPECT_EQ(record.compilers.size(), 1u) << ::testing::PrintToString(record.compilers);
     EXPECT_TRUE(contains(record.compilers, "clang version"))
         << ::testing::PrintToString(record.compilers);
+}
+
+// The switches each compiler records without debug information: GCC's
+// -march=native written out is condensed to the CPU's name; clang's command
+// line loses the driver, the files, defines and dependency output.
+TEST(CompilerRecord, RecordedSwitchesWithoutDebugInformation) {
+    struct Case {
+        const char* compiler;
+        const char* record_switch;
+        std::vector<std::string> expected_words;
+    };
+    const std::vector<Case> cases{
+        {"/usr/bin/g++", "-frecord-gcc-switches", {"-march=", "-mtune=", "-O2", "-ffp-contract=off"}},
+        {"/usr/bin/clang++", "-frecord-command-line", {"-march=native", "-O2", "-ffp-contract=off"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compiler);
+        if (!installed(c.compiler)) continue;
+        ScratchDir dir;
+        const CompilerRecord record = read_compiler_record(
+            compile(dir.path(), c.compiler, "hello",
+                    {"-O2", "-march=native", "-ffp-contract=off", "-DUNSEEN=1", c.record_switch}));
+        ASSERT_EQ(record.switches.size(), 1u) << ::testing::PrintToString(record.switches);
+        const std::string& switches = record.switches[0];
+        for (const std::string& word : c.expected_words)
+            EXPECT_NE(switches.find(word), std::string::npos) << word << " in " << switches;
+        for (const char* absent : {"hello", "-o ", "-DUNSEEN", "-mavx", "--driver-mode"})
+            EXPECT_EQ(switches.find(absent), std::string::npos) << absent << " in " << switches;
+    }
+}
+
+TEST(CompilerRecord, TheProjectsOwnProgramsRecordTheirSwitches) {
+    const CompilerRecord record = read_compiler_record(fs::path(PROGRAM_DIR) / "dense-product");
+    ASSERT_FALSE(record.switches.empty());
+    EXPECT_NE(record.switches[0].find("-ffp-contract=off"), std::string::npos)
+        << record.switches[0];
 }
 
 TEST(CompilerRecord, MinGwExecutableNamesGcc) {

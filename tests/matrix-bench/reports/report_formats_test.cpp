@@ -4,6 +4,8 @@
 // incomplete runs.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "case_results.hpp"
@@ -226,6 +228,45 @@ TEST(Comparison, UserChosenBuildNamesCannotBreakTheReports) {
 
 // One rule marks a case: its interval is wider than the precision asked for.
 // The spread figures stay in the CSV and JSON.
+// The mark judges what the run asked for: one build's median, or each
+// ratio's precision or verdict; never a case the stop rule ended on its
+// precision, whatever its figures say.
+TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
+    struct Case {
+        const char* name;
+        bool several;
+        bool median_precise;
+        std::optional<RatioEstimate> ratio;
+        Relation relation;
+        StopReason stopped_by;
+        bool marked;
+    };
+    const RatioEstimate wide{1.01, 0.95, 1.07, 0};
+    const RatioEstimate narrow{1.01, 1.005, 1.015, 0};
+    const RatioEstimate far{2.0, 1.8, 2.2, 0};
+    const Case cases[] = {
+        {"one build, imprecise median", false, false, {}, Relation::not_measured, StopReason::time_limit, true},
+        {"one build, precise median", false, true, {}, Relation::not_measured, StopReason::run_count, false},
+        {"one build, stopped on precision", false, false, {}, Relation::not_measured, StopReason::precision, false},
+        {"baseline of several", true, false, {}, Relation::baseline, StopReason::time_limit, false},
+        {"undecided wide ratio", true, true, wide, Relation::undecided, StopReason::time_limit, true},
+        {"narrow ratio, imprecise median", true, false, narrow, Relation::same, StopReason::time_limit, false},
+        {"called faster, wide", true, false, far, Relation::faster, StopReason::occasions, false},
+        {"wide ratio, stopped on precision", true, true, wide, Relation::undecided, StopReason::precision, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFigures figures;
+        figures.kernel_median = 10;
+        figures.precision_reached = c.median_precise;
+        figures.ratio_estimate = c.ratio;
+        figures.relation = c.relation;
+        figures.result.stopped_by = c.stopped_by;
+        figures.result.precision = 0.01;
+        EXPECT_EQ(imprecise(figures, c.several), c.marked);
+    }
+}
+
 TEST(Comparison, CasesShortOfThePrecisionAreMarkedInEveryReport) {
     const std::vector<double> steady{99.6, 99.7, 99.8, 99.9, 100.0, 100.0, 100.1, 100.2, 100.3, 100.4};
     const std::vector<double> scattered{90, 92, 94, 96, 98, 102, 104, 106, 108, 110};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 using namespace matrix_bench;
@@ -132,6 +134,10 @@ TEST(CompareNotes, TheMachinesMovementBetweenTheFiles) {
         "4 ms in before.json and 4.4 ms in after.json (medians of 3 and 3 probes)";
     ASSERT_FALSE(combined.notes.empty());
     EXPECT_EQ(combined.notes.back().rfind(expected, 0), 0u) << combined.notes.back();
+    // The second file's build is widened by the move and the probes' scatter.
+    ASSERT_EQ(combined.machine_drift.count("b"), 1u);
+    EXPECT_GT(combined.machine_drift.at("b"), std::log(1.1) - 0.01);
+    EXPECT_EQ(combined.machine_drift.count("a"), 0u);
     after.probe_medians_ms.clear();
     EXPECT_FALSE(machine_moved_note(before, "before", after, "after"));
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "internal_check.hpp"
+#include "machine_drift.hpp"
 
 namespace matrix_bench {
 
@@ -108,7 +109,7 @@ bool within_bound(const BuildFigures& figures) {
     return figures.result.verdict.outcome == Verdict::Outcome::within_bound;
 }
 
-void relate(BuildFigures& figures, const BuildFigures& baseline) {
+void relate(BuildFigures& figures, const BuildFigures& baseline, double drift) {
     if (!usable(figures.result) || !usable(baseline.result)) {
         figures.relation = Relation::not_measured;
         return;
@@ -128,6 +129,8 @@ void relate(BuildFigures& figures, const BuildFigures& baseline) {
             ratio_of_medians(median(baseline_times), checked(baseline.kernel_interval),
                              median(times), checked(figures.kernel_interval));
     }
+    if (figures.ratio_estimate && !figures.paired && drift > 0)
+        figures.ratio_estimate = widened(*figures.ratio_estimate, drift);
     figures.ratio = figures.ratio_estimate
                         ? figures.ratio_estimate->ratio
                         : checked(baseline.kernel_median) / checked(figures.kernel_median);
@@ -166,7 +169,12 @@ std::optional<RatioEstimate> mean_over_occasions(const std::vector<const BuildFi
 }  // namespace
 
 Comparison compare_builds(const std::vector<std::string>& builds,
-                          const std::vector<CaseResult>& results) {
+                          const std::vector<CaseResult>& results,
+                          const std::map<std::string, double>& drift_by_build) {
+    const auto drift_of = [&](const std::string& build) {
+        const auto found = drift_by_build.find(build);
+        return found == drift_by_build.end() ? 0.0 : found->second;
+    };
     Comparison comparison;
     comparison.builds = builds;
     const auto build_index = [&](const std::string& name) {
@@ -208,7 +216,7 @@ Comparison compare_builds(const std::vector<std::string>& builds,
                 continue;
             }
             if (baseline == one_case.builds.end()) continue;  // nothing to relate to
-            relate(figures, *baseline);
+            relate(figures, *baseline, drift_of(figures.result.build));
             figures.same_work = !within_bound(figures) && !within_bound(*baseline);
             if (figures.ratio && figures.same_work) {
                 MeanParts& mean = parts[figures.result.build];
@@ -231,6 +239,7 @@ Comparison compare_builds(const std::vector<std::string>& builds,
         if (!entry.interval && mean.estimates.size() == mean.cases.size())
             entry.interval = geometric_mean_of(mean.estimates);
         if (entry.interval) {
+            if (drift_of(build) > 0) entry.interval = widened(*entry.interval, drift_of(build));
             entry.ratio = entry.interval->ratio;
             entry.verdict = relation_of(*entry.interval, mean.margin);
         }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,8 +103,13 @@ struct Comparison {
 // Cases in the order they first appear in `results`. A result whose run
 // failed, or whose result was wrong or unchecked, has no throughput and
 // takes no part in ratios and means.
+// `drift_by_build`: for a build from another run than the baseline's, on
+// the same machine, how far the machine moved between the two runs (log
+// units, see machine_drift.hpp); its ratios' and its geometric mean's
+// intervals are widened by that much. Builds not named have none.
 Comparison compare_builds(const std::vector<std::string>& builds,
-                          const std::vector<CaseResult>& results);
+                          const std::vector<CaseResult>& results,
+                          const std::map<std::string, double>& drift_by_build = {});
 
 // The word scripts have read since before the verdicts: "baseline",
 // "differs" (faster or slower), "not significant" (same or undecided),

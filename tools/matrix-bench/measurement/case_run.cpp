@@ -212,6 +212,10 @@ std::string CaseRun::round_progress(int occasion) const {
                                    planned_occasions(settings_.stop), rounds_ + 1);
     const bool several = entries_.size() > 1;
     const auto& logs = several ? log_ratios_[1] : log_medians_.front();
+    // Over two or three occasions the t-interval is mostly Student's
+    // quantile (±3000 % is common): shown only once the stop rule may act
+    // on it.
+    if (static_cast<int>(logs.size()) < settings_.stop.min_occasions) return text;
     if (const auto estimate = occasion_interval(logs))
         text += fmt::format(" ({} ±{:.2f} %, until ±{:g} %)",
                             several ? "ratio" : "median",

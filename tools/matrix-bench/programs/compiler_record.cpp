@@ -115,13 +115,93 @@ std::optional<std::string> section_bytes(std::ifstream& in, const std::vector<Se
     return std::nullopt;
 }
 
-// "GNU C++17 12.2.0 -mtune=generic -O2 -g" gives "-mtune=generic -O2 -g".
-void add_producer_switches(CompilerRecord& record, const std::string& debug_strings) {
-    for (const std::string& text : strings_of(debug_strings)) {
-        if (text.rfind("GNU ", 0) != 0) continue;
-        const std::size_t first = text.find(" -");
-        if (first != std::string::npos) add_distinct(record.switches, text.substr(first + 1));
+std::vector<std::string> words_of(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while ((start = text.find_first_not_of(' ', start)) != std::string::npos) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        words.push_back(text.substr(start, end - start));
+        start = end;
     }
+    return words;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+// GCC writes -march=native out as the CPU's name followed by every ISA
+// switch and cache size it implies, up to -mtune: a hundred words that say
+// no more than the CPU's name.
+std::vector<std::string> without_native_expansion(const std::vector<std::string>& words) {
+    std::vector<std::string> kept;
+    bool in_expansion = false;
+    for (const std::string& word : words) {
+        if (word.rfind("-mtune=", 0) == 0) in_expansion = false;
+        if (!in_expansion) kept.push_back(word);
+        if (word.rfind("-march=", 0) == 0) in_expansion = true;
+    }
+    return in_expansion ? words : kept;
+}
+
+// "GNU C++17 12.2.0 -mtune=generic -O2 -g" gives "-mtune=generic -O2 -g".
+std::optional<std::string> producer_switches(const std::string& text) {
+    if (text.rfind("GNU ", 0) != 0) return std::nullopt;
+    const std::size_t first = text.find(" -");
+    if (first == std::string::npos) return std::nullopt;
+    return joined(without_native_expansion(words_of(text.substr(first + 1))));
+}
+
+// clang records its whole command line: the switches that shape the code
+// are kept; the driver, the files, include paths and dependency output not.
+std::string clang_switches(const std::string& command_line) {
+    static const std::vector<std::string> with_argument = {"-o", "-MT", "-MF", "-MQ", "-isystem",
+                                                           "-include", "-x"};
+    static const std::vector<std::string> dropped_prefixes = {
+        "-I", "-D", "-MD", "-MMD", "-c", "--driver-mode=", "-frecord-command-line", "-W"};
+    const std::vector<std::string> words = words_of(command_line);
+    std::vector<std::string> kept;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (std::find(with_argument.begin(), with_argument.end(), word) != with_argument.end()) {
+            ++i;
+            continue;
+        }
+        if (word.empty() || word[0] != '-') continue;
+        const bool dropped = std::any_of(dropped_prefixes.begin(), dropped_prefixes.end(),
+                                         [&](const std::string& prefix) {
+                                             return word.rfind(prefix, 0) == 0;
+                                         });
+        if (!dropped) kept.push_back(word);
+    }
+    return joined(kept);
+}
+
+// GCC's DW_AT_producer strings in the debug information, and the section
+// that -frecord-gcc-switches (GCC, producer format) or -frecord-command-line
+// (clang, the whole command line) fills.
+void add_switches(CompilerRecord& record, const std::string& strings) {
+    for (const std::string& text : strings_of(strings)) {
+        if (const auto switches = producer_switches(text)) {
+            add_distinct(record.switches, *switches);
+        } else if (text.find("clang") != std::string::npos && text.find(" -") != std::string::npos) {
+            const std::string switches = clang_switches(text);
+            if (!switches.empty()) add_distinct(record.switches, switches);
+        }
+    }
+}
+
+// On GNU/Linux the C runtime's start files and libstdc++ are GCC's, so a
+// file that another compiler also signed was compiled by that one: GCC's
+// string names only the runtime.
+void drop_runtime_compiler(std::vector<std::string>& compilers) {
+    const auto from_gcc = [](const std::string& text) { return text.rfind("GCC: (", 0) == 0; };
+    if (std::any_of(compilers.begin(), compilers.end(), from_gcc) &&
+        !std::all_of(compilers.begin(), compilers.end(), from_gcc))
+        compilers.erase(std::remove_if(compilers.begin(), compilers.end(), from_gcc),
+                        compilers.end());
 }
 
 }  // namespace
@@ -138,8 +218,12 @@ CompilerRecord read_compiler_record(const std::filesystem::path& executable) {
         if (const auto comment = section_bytes(in, sections, ".comment"))
             for (const std::string& text : strings_of(*comment))
                 add_distinct(record.compilers, text);
-        if (const auto debug_strings = section_bytes(in, sections, ".debug_str"))
-            add_producer_switches(record, *debug_strings);
+        drop_runtime_compiler(record.compilers);
+        if (const auto command_line = section_bytes(in, sections, ".GCC.command.line"))
+            add_switches(record, *command_line);
+        if (record.switches.empty())
+            if (const auto debug_strings = section_bytes(in, sections, ".debug_str"))
+                add_switches(record, *debug_strings);
     } else if (magic->compare(0, 2, "MZ") == 0) {
         const auto sections = pe_sections(in);
         for (const char* name : {".comment", ".rdata"}) {

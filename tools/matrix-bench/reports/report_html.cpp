@@ -159,17 +159,19 @@ Html verdict_cell(const BuildFigures* figures, const std::string& cell) {
     return marked("good", "✔");
 }
 
-// The kernel median of a case short of the precision asked for carries the
-// mark; it is spelled out beside it.
-Html kernel_cell(const std::string& cell) {
+// A cell that carries the imprecision mark keeps it as it is, in plain
+// text, with a tooltip: the footnote under the table says once what it
+// means, so no row is painted as a warning.
+Html marked_cell(const std::string& cell, bool numeric) {
     const std::string mark = std::string(" ") + imprecise_mark;
+    const Attributes plain = numeric ? Attributes{{"class", "number"}} : Attributes{};
     if (cell.size() < mark.size() ||
         cell.compare(cell.size() - mark.size(), mark.size(), mark) != 0)
-        return element("td", {{"class", "number"}}, cell);
-    return element("td", {{"class", "number warn"}},
+        return element("td", plain, cell);
+    return element("td", plain,
                    {text(cell.substr(0, cell.size() - mark.size()) + " "),
                     element("span", {{"class", "mark"}, {"title", "precision not reached"}},
-                            "⚠" + mark + " imprecise")});
+                            imprecise_mark)});
 }
 
 Html results_section(const ComparisonTable& table) {
@@ -185,8 +187,8 @@ Html results_section(const ComparisonTable& table) {
             const std::string& cell = table.rows[r][c];
             if (column == "verdict")
                 cells.push_back(verdict_cell(figures, cell));
-            else if (column == "kernel ms")
-                cells.push_back(kernel_cell(cell));
+            else if (column == "kernel ms" || column.rfind("vs ", 0) == 0)
+                cells.push_back(marked_cell(cell, column == "kernel ms"));
             else
                 cells.push_back(numeric.count(column) ? element("td", {{"class", "number"}}, cell)
                                                       : element("td", cell));

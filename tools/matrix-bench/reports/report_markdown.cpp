@@ -102,6 +102,13 @@ std::string verdict_text(const CaseResult& result) {
     return text;
 }
 
+bool imprecise(const BuildFigures& figures, bool several) {
+    if (figures.result.stopped_by == StopReason::precision || !figures.kernel_median) return false;
+    if (!several) return !figures.precision_reached;
+    if (!figures.ratio_estimate || called_different(figures.relation)) return false;
+    return relative_half_width_of(*figures.ratio_estimate) > figures.result.precision;
+}
+
 ComparisonTable comparison_table(const Comparison& comparison) {
     const bool several = comparison.builds.size() > 1;
     std::vector<std::string> header{"program",  "n",       "build",      "runs",    "occasions",
@@ -131,14 +138,15 @@ ComparisonTable comparison_table(const Comparison& comparison) {
             over_occasions |= figures.occasions >= 2;
             one_stretch |= figures.kernel_median && figures.occasions < 2;
             paired |= figures.paired;
+            const bool marked = imprecise(figures, several);
+            if (marked) {
+                precisions_missed.insert(result.precision);
+                stopped_by_time += result.stopped_by == StopReason::time_limit;
+            }
             if (figures.kernel_median) {
-                const bool marked = !figures.precision_reached;
-                row.push_back(fmt::format("{:.4g}{}{}", *figures.kernel_median, marked ? " " : "",
-                                          marked ? imprecise_mark : ""));
-                if (marked) {
-                    precisions_missed.insert(result.precision);
-                    stopped_by_time += result.stopped_by == StopReason::time_limit;
-                }
+                const bool mark_median = marked && !several;
+                row.push_back(fmt::format("{:.4g}{}{}", *figures.kernel_median,
+                                          mark_median ? " " : "", mark_median ? imprecise_mark : ""));
                 row.push_back(interval_text(figures));
                 row.push_back(half_width_text(figures));
                 row.push_back(figures.throughput ? fmt::format("{:.3g} {}", *figures.throughput,
@@ -154,7 +162,9 @@ ComparisonTable comparison_table(const Comparison& comparison) {
                               ? fmt::format("{:.1f}", result.peak_resident_kib / 1024.0)
                               : "-");
             row.push_back(verdict_text(result));
-            if (several) row.push_back(relation_text(figures));
+            if (several)
+                row.push_back(relation_text(figures) +
+                              (marked ? std::string(" ") + imprecise_mark : std::string()));
             table.row_figures.push_back(&figures);
             no_interval |= figures.relation == Relation::no_interval;
             if (figures.ratio_estimate) margins.insert(result.margin);
@@ -193,14 +203,16 @@ ComparisonTable comparison_table(const Comparison& comparison) {
     if (!precisions_missed.empty()) {
         std::vector<std::string> asked;
         for (double precision : precisions_missed) asked.push_back(fmt::format("±{:g} %", 100 * precision));
-        notes += fmt::format("{}: the precision asked for ({}) was not reached", imprecise_mark,
-                             fmt::join(asked, ", "));
+        notes += fmt::format("{}: the precision asked for ({}) was not reached{}", imprecise_mark,
+                             fmt::join(asked, ", "),
+                             several ? " by the ratio, nor was it called faster or slower" : "");
         notes += stopped_by_time > 0
                      ? fmt::format("; {} of these rows stopped at the time limit (--max-time) "
                                    "before reaching it",
                                    stopped_by_time)
                      : std::string();
-        notes += ". Trust these medians less; see the system state in results.json.\n";
+        notes += several ? ". Trust these ratios less; see the system state in results.json.\n"
+                         : ". Trust these medians less; see the system state in results.json.\n";
     }
     if (short_interval)
         notes +=

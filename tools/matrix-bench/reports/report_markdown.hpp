@@ -12,8 +12,8 @@
 
 namespace matrix_bench {
 
-// Follows the kernel median of a case whose runs did not reach the
-// precision asked for.
+// Follows the kernel median (one build) or the ratio (several builds) of a
+// case that did not reach the precision asked for (see imprecise()).
 inline constexpr const char* imprecise_mark = "!";
 
 // Follows a ratio where either result is within bound but not exact: the
@@ -22,6 +22,12 @@ inline constexpr const char* other_work_mark = "≠";
 
 // "exact", "within bound (3 elements, 2 ulp)", "wrong (...)", "FAILED: ...".
 std::string verdict_text(const CaseResult& result);
+
+// Whether a row carries the mark: it judges what the run asked for. With
+// one build, the median's precision; with several, each ratio's precision
+// or verdict (the baseline's own median is not asked about). A case that
+// the stop rule ended on its precision is never marked.
+bool imprecise(const BuildFigures& figures, bool several);
 
 // The table's cells and footnotes, shared by every report that shows it.
 struct ComparisonTable {
@@ -37,6 +43,10 @@ ComparisonTable comparison_table(const Comparison& comparison);
 
 // The precision reached, in % of the median ("3.41"), or "-" below 6 runs.
 std::string half_width_text(const BuildFigures& figures);
+
+// "1.234× faster (1.2–1.3)" followed by `extra` inside the parentheses.
+std::string ratio_text(double ratio, Relation relation, const RatioEstimate& interval,
+                       const std::string& extra);
 
 // A geometric mean with its verdict and interval: "1.428× faster
 // (1.335–1.528, 2 cases)", "n/a (...)" without an interval.

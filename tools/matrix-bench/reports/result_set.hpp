@@ -2,6 +2,7 @@
 // results, and notes to show above the table.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ struct ResultSet {
     // A comparison of saved runs from different machines: each build is named
     // after its machine, and the reports show the machines side by side.
     bool across_machines = false;
+    // Of a comparison of saved runs from one machine: for each build from
+    // another run than the baseline's, how far the machine moved between
+    // the two runs (machine_drift.hpp); its intervals are widened by it.
+    std::map<std::string, double> machine_drift;
 
     // A run's results are incomplete while it goes on (they are written
     // after every case) and when a signal stopped it.

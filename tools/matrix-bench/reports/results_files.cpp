@@ -51,7 +51,7 @@ namespace {
 Comparison comparison_of(const ResultSet& results) {
     std::vector<std::string> names;
     for (const BuildProvenance& build : results.builds) names.push_back(build.name);
-    return compare_builds(names, results.results);
+    return compare_builds(names, results.results, results.machine_drift);
 }
 
 void write_files(const ReportInput& input, bool every, const fs::path& directory) {

@@ -1,5 +1,7 @@
 #include "saved_results.hpp"
 
+#include "machine_drift.hpp"
+
 #include "statistics.hpp"
 #include "stop_rule.hpp"
 
@@ -370,6 +372,11 @@ ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
         machines.emplace_back(labels[f], machine_text(run.context.machine));
         for (BuildProvenance build : run.builds) {
             build.name = combined_name(f, build.name);
+            if (f > 0 && !combined.across_machines)
+                if (const double drift = machine_drift(runs.front().probe_medians_ms,
+                                                       run.probe_medians_ms);
+                    drift > 0)
+                    combined.machine_drift[build.name] = drift;
             compilers.emplace_back(build.name, build.compiler);
             flags.emplace_back(build.name, build.flags);
             combined.builds.push_back(build);
@@ -390,9 +397,10 @@ ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
                                   (runs[f].interrupted_by.empty()
                                        ? std::string(" (the run was stopped or still going)")
                                        : " (interrupted by " + runs[f].interrupted_by + ")"));
-    for (std::size_t f = 1; f < runs.size(); ++f)
-        if (const auto note = machine_moved_note(runs.front(), labels.front(), runs[f], labels[f]))
-            differences.push_back(*note);
+    if (!combined.across_machines)
+        for (std::size_t f = 1; f < runs.size(); ++f)
+            if (const auto note = machine_moved_note(runs.front(), labels.front(), runs[f], labels[f]))
+                differences.push_back(*note);
     combined.notes.insert(combined.notes.begin(), differences.begin(), differences.end());
     return combined;
 }
@@ -403,13 +411,18 @@ std::optional<std::string> machine_moved_note(const SavedRun& baseline, const st
     const double before = median(baseline.probe_medians_ms);
     const double after = median(other.probe_medians_ms);
     if (before <= 0) return std::nullopt;
+    const double drift = machine_drift(baseline.probe_medians_ms, other.probe_medians_ms);
+    const std::string consequence =
+        drift > 0 ? fmt::format("the intervals of {}'s ratios are widened by ×{:.3g} on each side "
+                                "for it (the move and its uncertainty)",
+                                other_label, std::exp(drift))
+                  : std::string("the ratios below include that");
     return fmt::format(
         "The machine itself moved by {:+.1f} % from {} to {}: the CPU probe took {:.3g} ms in "
-        "{} and {:.3g} ms in {} (medians of {} and {} probes); the ratios below include that, "
-        "since the files' runs never alternated",
+        "{} and {:.3g} ms in {} (medians of {} and {} probes); since the files' runs never "
+        "alternated, {}",
         100 * (after / before - 1), baseline_label, other_label, before, baseline_label, after,
-        other_label,
-        baseline.probe_medians_ms.size(), other.probe_medians_ms.size());
+        other_label, baseline.probe_medians_ms.size(), other.probe_medians_ms.size(), consequence);
 }
 
 }  // namespace matrix_bench

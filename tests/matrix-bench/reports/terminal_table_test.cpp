@@ -1,0 +1,88 @@
+// The table a run prints in a terminal: narrow, with at most three short
+// lines under it.
+#include "terminal_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "case_results.hpp"
+#include "fixed_result_set.hpp"
+
+using namespace matrix_bench;
+using namespace test_support;
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Display width: the table's dashes and × count one column each.
+std::size_t columns(const std::string& line) {
+    std::size_t count = 0;
+    for (unsigned char c : line) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+void expect_fits(const std::string& text, std::size_t table_width) {
+    const std::vector<std::string> lines = lines_of(text);
+    std::size_t under = 0;
+    bool past_table = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("|", 0) == 0) {
+            EXPECT_LE(columns(line), table_width) << line;
+        } else if (!line.empty()) {
+            past_table = true;
+            ++under;
+            EXPECT_LT(columns(line), 120u) << line;
+        }
+    }
+    EXPECT_TRUE(past_table);
+    EXPECT_LE(under, 3u) << text;
+}
+
+TEST(TerminalTable, TwoBuildsFitAndSayWhatIsWhere) {
+    const matrix_bench::ResultSet set = report_fixture::fixed_result_set();
+    std::vector<std::string> names;
+    for (const auto& build : set.builds) names.push_back(build.name);
+    const std::string text = terminal_table(compare_builds(names, set.results), "results.md");
+    expect_fits(text, 130);
+    EXPECT_NE(text.find("results exact; "), std::string::npos) << text;
+    EXPECT_NE(text.find("the whole table: results.md"), std::string::npos) << text;
+    EXPECT_NE(text.find("| geometric mean"), std::string::npos) << text;
+}
+
+TEST(TerminalTable, OneBuildEveryRowMarkedSaysWhy) {
+    std::vector<CaseResult> results;
+    for (std::int32_t n : {64, 128, 256}) {
+        CaseResult r = exact_result("a", n, {9, 10, 11, 9, 10, 11, 8, 12, 10, 10, 9, 11});
+        r.run_occasions = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5};
+        r.stopped_by = StopReason::time_limit;
+        results.push_back(r);
+    }
+    const std::string text = terminal_table(compare_builds({"a"}, results), "results.md");
+    expect_fits(text, 100);
+    EXPECT_NE(text.find("all 3 results exact"), std::string::npos) << text;
+    EXPECT_NE(text.find("no median within ±1 %: this machine's speed moved by about"),
+              std::string::npos)
+        << text;
+}
+
+TEST(TerminalTable, VerdictSummaryCountsEachOutcome) {
+    CaseResult exact = exact_result("a", 8, {1, 1, 1});
+    CaseResult within = exact;
+    within.n = 16;
+    within.verdict.outcome = Verdict::Outcome::within_bound;
+    CaseResult failed = exact;
+    failed.n = 32;
+    failed.failure = "exit status 1";
+    EXPECT_EQ(verdict_summary(compare_builds({"a"}, {exact})), "all 1 results exact");
+    EXPECT_EQ(verdict_summary(compare_builds({"a"}, {exact, within, failed})),
+              "1 of 3 results exact; 1 failed, 1 within bound");
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// The table a run prints in a terminal: the columns that answer its
+// question (program, n, kernel time with its ± %, throughput, the verdict,
+// and with several builds the ratio and its verdict), narrow enough for a
+// terminal (about 100 columns for one build, 130 for two), and at most
+// three lines under it, each under 120 characters: whether every result is
+// exact, why rows carry the imprecision mark, and where the rest is. The
+// whole table, with every column and note, is comparison_markdown's.
+#pragma once
+
+#include <string>
+
+#include "comparison.hpp"
+
+namespace matrix_bench {
+
+// `whole_table_at`: where the whole table is to be read ("results.md, or
+// run --wide"), said on the summary line.
+std::string terminal_table(const Comparison& comparison, const std::string& whole_table_at);
+
+// The summary of the verdicts: "all 18 results exact", or "16 of 18 results
+// exact; 1 within bound, 1 failed".
+std::string verdict_summary(const Comparison& comparison);
+
+}  // namespace matrix_bench
