@@ -277,7 +277,7 @@ TEST(Conform, AKernelOnTwoThreadsFailsSingleThread) {
     EXPECT_EQ(result.with_outcome("dense-product", "failed"), std::set<std::string>{"single-thread"})
         << result.table;
     EXPECT_NE(result.checks.at({"dense-product", "single-thread"}).second.find(
-                  "the kernel ran on more than one CPU at once"),
+                  "the kernel ran on more than one thread"),
               std::string::npos);
 }
 

@@ -83,8 +83,12 @@ std::vector<double> ThreadTimes::stop() {
         stopping_ = true;
         sampler_.join();
     }
+    const auto busiest = std::max_element(
+        most_ms_.begin(), most_ms_.end(),
+        [](const auto& a, const auto& b) { return a.second < b.second; });
     std::vector<double> times;
-    for (const auto& [thread, ms] : most_ms_) times.push_back(ms);
+    for (const auto& [thread, ms] : most_ms_)
+        if (thread.first == busiest->first.first) times.push_back(ms);
     std::sort(times.begin(), times.end(), std::greater<>());
     return times;
 }

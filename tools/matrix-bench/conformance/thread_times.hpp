@@ -22,7 +22,10 @@ public:
     ThreadTimes& operator=(const ThreadTimes&) = delete;
 
     // Stops sampling; the most CPU time (user + system, ms) seen of each
-    // thread, the largest first. Good to the clock tick (10 ms).
+    // thread of the process whose thread took the most, the largest first.
+    // That process is the program's: a wrapper script and the commands it
+    // runs one after another are left out, as threads that never ran at
+    // once. Good to the clock tick (10 ms).
     std::vector<double> stop();
 
 private:
