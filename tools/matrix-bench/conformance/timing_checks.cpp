@@ -170,8 +170,9 @@ void add_growth_problem(Program program, const TimedRun& small, const TimedRun& 
 }
 
 // CPU time of the threads besides the busiest allowed at the largest size
-// over what the smaller runs showed, besides a share of the busiest's.
-constexpr double thread_allowance_ms = 20;
+// over what the smaller runs showed, besides a share of the busiest's: a
+// JVM's compiler threads took from 60 to 140 ms in runs of one size.
+constexpr double thread_allowance_ms = 50;
 constexpr double thread_allowance_share = 0.1;
 
 // The CPU time of every thread but the busiest one.
