@@ -21,7 +21,9 @@
 #
 # Samples and where they go:
 #   quick-start     README.md          build/bin/matrix-bench run
-#   two-compilers   README.md          ... run -r 10 -b gcc=build-gcc/bin -b clang=build-clang/bin
+#   two-compilers   README.md          ... run -b gcc=build-gcc/bin -b clang=build-clang/bin
+#   portable-build  docs/builds.md     ... run -b default=build/bin -b portable=build-portable/bin
+#                                      (build-portable/ is configured and built here)
 #   machines-view   docs/reference.md  ... compare of tests/fixtures/compare/node-{a,b}-results.json
 #   python-port     docs/conform.md    docs/examples/python-port/dense-addition, the file itself
 #   conform-port    docs/conform.md    build/bin/matrix-bench conform docs/examples/python-port -p dense-addition
@@ -93,32 +95,41 @@ fenced() {
     echo '```'
 }
 
+# Writes into page $1 as sample $2 the sentence $3, folded to 76 columns,
+# then the last command's output, fenced.
+write_described_sample() {
+    {
+        echo "$3" | fold -s -w 76 | sed 's/ *$//'
+        echo
+        fenced "$work/out"
+    } > "$work/sample"
+    write_sample "$1" "$2" "$work/sample"
+}
+
 # The quick start's run: what the terminal shows, both streams.
 if wanted quick-start; then
 run_sample bash -c "build/bin/matrix-bench run $extra 2>&1"
-{
-    echo "On this machine ($machine; load average $(cat "$work/load") before" \
-         "the run), \`build/bin/matrix-bench run${extra:+ $extra}\` took $(cat "$work/seconds") s and printed:" | fold -s -w 76 | sed 's/ *$//'
-    echo
-    fenced "$work/out"
-} > "$work/sample"
-write_sample README.md quick-start "$work/sample"
+write_described_sample README.md quick-start \
+    "On this machine ($machine; load average $(cat "$work/load") before the run), \`build/bin/matrix-bench run${extra:+ $extra}\` took $(cat "$work/seconds") s and printed:"
 fi
 
 # Two compilers, one run: the table and its notes (standard output).
 if [ -n "$clang_tree" ] && wanted two-compilers; then
-    run_sample bash -c "build/bin/matrix-bench run -r 10 -b gcc=build-gcc/bin -b clang=build-clang/bin $extra 2>/dev/null"
+    run_sample bash -c "build/bin/matrix-bench run -b gcc=build-gcc/bin -b clang=build-clang/bin $extra 2>/dev/null"
     gcc_version=$(compiler_version "${CXX_GCC:-g++}")
     clang_version=$(compiler_version "${CXX_CLANG:-clang++}")
-    {
-        echo "On this machine ($machine; $gcc_version and $clang_version;" \
-             "load average $(cat "$work/load") before the run), the last command${extra:+, with $extra added,}" \
-             "took $(cat "$work/seconds") s and printed on standard output (the lines on standard error say" \
-             "which CPU the runs went to, as in the quick start):" | fold -s -w 76 | sed 's/ *$//'
-        echo
-        fenced "$work/out"
-    } > "$work/sample"
-    write_sample README.md two-compilers "$work/sample"
+    write_described_sample README.md two-compilers \
+        "On this machine ($machine; $gcc_version and $clang_version; load average $(cat "$work/load") before the run), the last command${extra:+, with $extra added,} took $(cat "$work/seconds") s and printed on standard output (the lines on standard error say which CPU the runs went to, as in the quick start):"
+fi
+
+# The host's ISA against the portable baseline: the programs built here
+# with -DMATRIX_HOST_ISA=OFF, before the load is read for the run.
+if wanted portable-build; then
+    cmake -S "$source_dir" -B "$work/build-portable" -DMATRIX_HOST_ISA=OFF >/dev/null
+    cmake --build "$work/build-portable" -j --target gauss-jordan dense-product dense-addition >/dev/null
+    run_sample bash -c "build/bin/matrix-bench run -b default=build/bin -b portable=build-portable/bin $extra 2>/dev/null"
+    write_described_sample docs/builds.md portable-build \
+        "On this machine ($machine; load average $(cat "$work/load") before the run), the last command${extra:+, with $extra added,} took $(cat "$work/seconds") s and printed:"
 fi
 
 # compare of two saved runs from different hosts: fixed files, fixed output.
@@ -142,13 +153,8 @@ fi
 if wanted conform-port; then
     ln -sfn "$source_dir/docs" "$work/docs"
     run_sample bash -c "build/bin/matrix-bench conform docs/examples/python-port -p dense-addition 2>&1"
-    {
-        echo "On this machine ($machine; load average $(cat "$work/load") before the" \
-             "command), it took $(cat "$work/seconds") s and printed:" | fold -s -w 76 | sed 's/ *$//'
-        echo
-        fenced "$work/out"
-    } > "$work/sample"
-    write_sample docs/conform.md conform-port "$work/sample"
+    write_described_sample docs/conform.md conform-port \
+        "On this machine ($machine; load average $(cat "$work/load") before the command), it took $(cat "$work/seconds") s and printed:"
 fi
 
 # The report page of a two-build run, as a browser shows it.

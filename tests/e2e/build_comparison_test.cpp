@@ -136,7 +136,7 @@ TEST_F(BuildRuns, BadBuildListsAreRefusedBeforeAnythingRuns) {
         {{named("x"), named("x")}, "two builds are named x"},
         {{build.string(), named("build")}, "two builds are named build"},
         {{build.string(), (dir_ / "empty").string()}, "no executable"},
-        {{named("")}, "no executable"},  // a directory named "=/..."
+        {{named("")}, "build build: no directory =/"},  // a directory "=/..." that does not exist
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.builds));

@@ -2,6 +2,8 @@
 // gets a message that says what to do, and its exit status.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "test_support.hpp"
 
 namespace {
@@ -78,6 +80,94 @@ TEST(UsageMessages, SayWhatToDo) {
     const ProgramRun verify = bench(dir.path(), {"verify", "-p", "dense-addition", "-d", "damaged"});
     EXPECT_EQ(verify.exit_status, 1);
     EXPECT_EQ(verify.out, "unchecked: input: damaged/M1.dat: side length -5 is negative\n");
+}
+
+// A mistake that stops a command comes alone: one line that says what to do,
+// exit status 2, nothing on standard output and no output directory.
+TEST(UsageMessages, RefusalsComeInOneLine) {
+    ScratchDir dir;
+    fs::create_directories(dir / "empty");
+    write_file(dir / "gcc.json", saved_results("gcc", 8));
+    const std::string range =
+        " is out of range: it goes from 1 to 46340, the largest n whose n² elements a signed "
+        "32-bit index can count\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"run", "-n", "256,100000"}, "matrix-bench: --sizes: side length 100000" + range},
+        {{"generate", "-p", "dense-product", "-n", "0"}, "matrix-bench: --size: side length 0" + range},
+        {{"run", "-p", "gauss-jordan,dense-prodcut"},
+         "matrix-bench: --programs: unknown program 'dense-prodcut': did you mean 'dense-product'?\n"},
+        {{"verify", "-p", "fortran"},
+         "matrix-bench: --program: unknown program 'fortran'; the programs are gauss-jordan, "
+         "dense-product, dense-addition\n"},
+        {{"run", "-b", "nowhere"},
+         "matrix-bench: build nowhere: no directory nowhere (-b names the directory that holds the "
+         "programs)\n"},
+        {{"compare", "gcc.json"},
+         "matrix-bench: compare needs two runs or more, the baseline first: a results.json file or "
+         "a run's directory each, such as results/latest\n"},
+        {{"compare", "empty", "gcc.json"},
+         "matrix-bench: empty is a directory without results.json: name a run's directory, such "
+         "as results/latest, or a results.json file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const ProgramRun run = bench(dir.path(), c.arguments);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.err, c.line);
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir / "results"));
+    }
+}
+
+TEST(UsageMessages, CompareTakesARunsDirectory) {
+    ScratchDir dir;
+    fs::create_directories(dir / "results" / "2026-12-18-1200");
+    write_file(dir / "results" / "2026-12-18-1200" / "results.json", saved_results("gcc", 8));
+    fs::create_directory_symlink("2026-12-18-1200", dir / "results" / "latest");
+    fs::create_directories(dir / "clang-run");
+    write_file(dir / "clang-run" / "results.json", saved_results("clang", 8));
+
+    const ProgramRun run = bench(dir.path(), {"compare", "results/latest", "clang-run"});
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Baseline: gcc (results/latest/results.json)\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("| clang "), std::string::npos) << run.out;
+}
+
+TEST(UsageMessages, VersionNamesTheCommit) {
+    ScratchDir dir;
+    const ProgramRun run = bench(dir.path(), {"--version"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_TRUE(std::regex_match(run.out, std::regex(R"(matrix-bench \d+\.\d+\.\d+ \(commit [^ ()]+\)\n)")))
+        << run.out;
+}
+
+// The precision waits for five occasions: with fewer it could never end a
+// case, and a line says so; with -r it is not asked for.
+TEST(UsageMessages, FewerOccasionsThanThePrecisionNeedsAreNamed) {
+    const std::string warning =
+        "matrix-bench: warning: --occasions 3 turns off --precision: a case stops for its "
+        "precision only after 5 occasions; give --occasions 5 or more\n";
+    const struct {
+        std::vector<std::string> options;
+        bool warned;
+    } cases[] = {
+        {{"--occasions", "3"}, true},
+        {{"--occasions", "5"}, false},
+        {{"--occasions", "3", "-r", "3"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        ScratchDir dir;
+        std::vector<std::string> arguments{"run", "-p", "dense-addition", "-n", "4", "--cpu",
+                                           "none", "--max-time", "0.01", "-o", "out"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ProgramRun run = bench(dir.path(), arguments);
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(run.err.find(warning) != std::string::npos, c.warned) << run.err;
+    }
 }
 
 TEST(UsageMessages, BuildsNamedAfterTheirTreesMakeTheColumnsOfTheTable) {

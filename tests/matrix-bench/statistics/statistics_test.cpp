@@ -88,26 +88,28 @@ TEST(Statistics, MannWhitneyNormalApproximationForLargeSamples) {
     EXPECT_EQ(mann_whitney_p_value(std::vector<double>(40, 2.0), std::vector<double>(40, 2.0)),
               1.0);
     EXPECT_LT(mann_whitney_p_value(range_of(40, 0), range_of(40, 100)), 1e-10);
-}
-
-TEST(Statistics, WhetherSampleSizesCanReachSignificance) {
-    EXPECT_NEAR(smallest_possible_p_value(3, 3), 0.1, 1e-12);
-    EXPECT_NEAR(smallest_possible_p_value(4, 4), 2.0 / 70, 1e-12);
-    EXPECT_EQ(smallest_possible_p_value(1, 1), 1.0);
-    EXPECT_FALSE(can_reach_significance(3, 3));
-    EXPECT_FALSE(can_reach_significance(3, 4));  // 2/35 = 0.057
-    EXPECT_TRUE(can_reach_significance(3, 5));   // 2/56 = 0.036
-    EXPECT_TRUE(can_reach_significance(4, 4));
-    EXPECT_FALSE(can_reach_significance(0, 10));
-    EXPECT_TRUE(can_reach_significance(100, 100));
-    // One run against 40 reaches 2/41 exactly; against 60 the normal
-    // approximation takes over, and its smallest p-value is about 0.09.
-    EXPECT_TRUE(can_reach_significance(1, 40));
-    EXPECT_FALSE(can_reach_significance(1, 60));
-    EXPECT_FALSE(can_reach_significance(100, 1));
+    // One run against 60: the normal approximation never reaches 0.05; two do.
     EXPECT_GT(mann_whitney_p_value({0}, range_of(60, 1)), 0.05);
-    EXPECT_TRUE(can_reach_significance(2, 60));
     EXPECT_LT(mann_whitney_p_value({0, 0.5}, range_of(60, 1)), 0.05);
 }
+
+// Ten runs within 0.5 % of 100 ms, and ten that spread over ±10 %.
+const std::vector<double> steady_runs{99.6, 99.7, 99.8, 99.9, 100.0, 100.0, 100.1, 100.2, 100.3, 100.4};
+const std::vector<double> scattered_runs{90, 92, 94, 96, 98, 102, 104, 106, 108, 110};
+
+std::vector<double> first_runs(const std::vector<double>& runs, std::size_t count) {
+    return {runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+TEST(Statistics, PrecisionOnlyFromAnIntervalThatReaches95Percent) {
+    // Ten runs: the interval is the 2nd to the 9th value, 99.7 to 100.3.
+    ASSERT_TRUE(relative_half_width(steady_runs));
+    EXPECT_NEAR(*relative_half_width(steady_runs), 0.003, 1e-9);
+    EXPECT_NEAR(*relative_half_width(scattered_runs), 0.08, 1e-9);
+    // Five runs have no 95 % interval, however close they lie.
+    EXPECT_FALSE(relative_half_width(first_runs(steady_runs, 5)));
+    EXPECT_FALSE(relative_half_width(std::vector<double>(10, 0.0)));
+}
+
 
 }  // namespace

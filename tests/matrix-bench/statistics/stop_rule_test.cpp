@@ -1,5 +1,4 @@
-// The stop rule on fixed samples: the precision a stretch of runs reaches,
-// a case's stop after its occasions (lockstep: one decision for all its
+// The stop rule on fixed samples: a case's stop after its occasions (lockstep: one decision for all its
 // builds), and the rounds of one occasion.
 #include "stop_rule.hpp"
 
@@ -11,27 +10,6 @@
 using namespace matrix_bench;
 
 namespace {
-
-// Ten runs within 0.5 % of 100 ms, and ten that spread over ±10 %.
-const std::vector<double> steady_runs{99.6, 99.7, 99.8, 99.9, 100.0, 100.0, 100.1, 100.2, 100.3, 100.4};
-const std::vector<double> scattered_runs{90, 92, 94, 96, 98, 102, 104, 106, 108, 110};
-
-std::vector<double> first_runs(const std::vector<double>& runs, std::size_t count) {
-    return {runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(count)};
-}
-
-TEST(StopRule, PrecisionOnlyFromAnIntervalThatReaches95Percent) {
-    // Ten runs: the interval is the 2nd to the 9th value, 99.7 to 100.3.
-    ASSERT_TRUE(relative_half_width(steady_runs));
-    EXPECT_NEAR(*relative_half_width(steady_runs), 0.003, 1e-9);
-    EXPECT_NEAR(*relative_half_width(scattered_runs), 0.08, 1e-9);
-    // Five runs have no 95 % interval, however close they lie.
-    EXPECT_FALSE(relative_half_width(first_runs(steady_runs, 5)));
-    EXPECT_FALSE(relative_half_width(std::vector<double>(10, 0.0)));
-    EXPECT_TRUE(precision_reached(steady_runs, 0.01));
-    EXPECT_FALSE(precision_reached(scattered_runs, 0.01));
-    EXPECT_TRUE(precision_reached(scattered_runs, 0.08));
-}
 
 // Occasion logs of a median or a ratio: six that agree within 0.2 %, six
 // that scatter over ±4 %, and six near log(1.10): a build 10 % faster.

@@ -46,8 +46,3 @@ T checked(std::optional<T>&& value, const CallSite& where = CallSite::here()) {
 }
 
 }  // namespace matrix_bench
-
-#define MATRIX_BENCH_CHECK(condition) \
-    ((condition)                      \
-         ? void(0)                    \
-         : ::matrix_bench::internal_check_failed(#condition, ::matrix_bench::CallSite::here()))

@@ -81,4 +81,11 @@ std::optional<std::string> usage_hint(CLI::App& app, const std::vector<std::stri
                           "matrix-bench " + command.get_name());
 }
 
+std::optional<std::string> refusal_message(CLI::App& app, const CLI::ParseError& error,
+                                           const std::vector<std::string>& arguments) {
+    if (const auto hint = usage_hint(app, arguments)) return hint;
+    if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) return error.what();
+    return std::nullopt;
+}
+
 }  // namespace matrix_bench

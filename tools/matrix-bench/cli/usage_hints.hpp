@@ -15,4 +15,10 @@ namespace matrix_bench {
 // parser's own message stands.
 std::optional<std::string> usage_hint(CLI::App& app, const std::vector<std::string>& arguments);
 
+// The one line to answer a command line that does not parse with: the usage
+// hint, else a refused value's own message (option_checks.hpp says what to
+// do). Nothing where the parser's own message should stand.
+std::optional<std::string> refusal_message(CLI::App& app, const CLI::ParseError& error,
+                                           const std::vector<std::string>& arguments);
+
 }  // namespace matrix_bench

@@ -48,7 +48,7 @@ BuildFigures figures_of(const CaseResult& result) {
     if (over_occasions && figures.occasion_medians.size() == logs_of(figures.occasion_medians).size()) {
         figures.kernel_median = over_occasions->ratio;
         figures.kernel_interval =
-            MedianInterval{over_occasions->low, over_occasions->high, 0.95, true};
+            MedianInterval{over_occasions->low, over_occasions->high, confidence_level, true};
         figures.half_width = relative_half_width_of(*over_occasions);
     } else {
         figures.kernel_median = median(result.kernel_ms);

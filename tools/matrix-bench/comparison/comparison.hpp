@@ -34,8 +34,6 @@
 
 namespace matrix_bench {
 
-inline constexpr double significance_level = 0.05;
-
 // How a build's kernel times relate to the baseline's in one case.
 enum class Relation {
     baseline,     // it is the baseline

@@ -47,7 +47,7 @@ bool given_up(const ProgramUnderTest& program);
 ObservedRun run_program(ProgramUnderTest& program, const std::filesystem::path& directory,
                         const std::vector<std::string>& arguments = {});
 
-// A fresh scratch directory for one check, under the settings' parent.
+// Where each check makes its scratch directory: the settings' --scratch parent.
 std::filesystem::path scratch_parent(const ProgramUnderTest& program);
 
 // The check's result: passed without problems, failed with them (and with

@@ -92,11 +92,10 @@ CpuRecord start_cpu_watch(CpuRequest request, double drift_limit,
     return record;
 }
 
-std::optional<std::string> probe_after_case(CpuRecord& record, const std::string& case_name,
-                                            int occasion) {
-    if (!record.cpu) return std::nullopt;
+void probe_after_case(CpuRecord& record, const std::string& case_name, int occasion) {
+    if (!record.cpu) return;
     const auto times = probe_cpu(*record.cpu);
-    if (!times) return std::nullopt;
+    if (!times) return;
     CpuProbe probe;
     probe.after_case = case_name;
     probe.occasion = occasion;
@@ -111,16 +110,11 @@ std::optional<std::string> probe_after_case(CpuRecord& record, const std::string
     probe.drift = probe_drift(probe.reference_ms, probe.median_ms);
     probe.drifted = drifted(record.reference_probe, probe.probe_ms, record.drift_limit);
     record.probes.push_back(probe);
-    if (!probe.drifted) return std::nullopt;
+    if (!probe.drifted) return;
 
     // The next probes are compared with the new level.
     record.reference_ms = probe.median_ms;
     record.reference_probe = probe.probe_ms;
-    return fmt::format(
-        "the probe on CPU {} drifted by {:+.1f} % ({:.2f} to {:.2f} ms), more than the {:g} % "
-        "asked for, by the end of {} (occasion {})",
-        probe.cpu, 100 * probe.drift, probe.reference_ms, probe.median_ms,
-        100 * record.drift_limit, case_name, occasion + 1);
 }
 
 std::optional<int> cpu_for_occasion(CpuRecord& record, int occasion) {

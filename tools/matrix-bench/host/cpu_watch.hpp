@@ -57,11 +57,10 @@ struct CpuRecord {
 CpuRecord start_cpu_watch(CpuRequest request, double drift_limit,
                           std::vector<std::string>& lines);
 
-// Probes the CPU in use after `case_name`'s occasion `occasion`; returns a
-// note when the probe has drifted beyond the limit. Does nothing while
-// unpinned.
-std::optional<std::string> probe_after_case(CpuRecord& record, const std::string& case_name,
-                                            int occasion = 0);
+// Probes the CPU in use after `case_name`'s occasion `occasion` and records
+// the probe; one that drifted beyond the limit becomes the level the next
+// are compared with. Does nothing while unpinned.
+void probe_after_case(CpuRecord& record, const std::string& case_name, int occasion = 0);
 
 // The CPU for occasion `occasion` (from 0): in auto mode chosen anew for
 // every occasion after the first (which start_cpu_watch chose), quietly:

@@ -11,6 +11,18 @@
 
 namespace matrix_bench {
 
+namespace {
+
+// Every case's results so far, case by case, builds in order.
+std::vector<CaseResult> results_of(const std::vector<std::unique_ptr<CaseRun>>& cases) {
+    std::vector<CaseResult> results;
+    for (const auto& one_case : cases)
+        results.insert(results.end(), one_case->results().begin(), one_case->results().end());
+    return results;
+}
+
+}  // namespace
+
 std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks) {
     std::vector<std::unique_ptr<CaseRun>> cases;
     for (Program program : settings.programs)
@@ -46,14 +58,11 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
                 cases[c]->fail_whole(FailureKind::case_setup, error.what());
             }
             if (!whole) break;
-            callbacks.case_finished(cases[c]->results());
+            callbacks.results_so_far(results_of(cases));
             callbacks.occasion_of_case_done(cases[c]->program(), cases[c]->n(), occasion);
         }
     }
-    std::vector<CaseResult> results;
-    for (const auto& one_case : cases)
-        results.insert(results.end(), one_case->results().begin(), one_case->results().end());
-    return results;
+    return results_of(cases);
 }
 
 }  // namespace matrix_bench

@@ -93,9 +93,10 @@ struct SuiteCallbacks {
     // only an occasion's first (for a log, which would otherwise get a line
     // per round).
     bool progress_each_round = true;
-    // Every build's result for a case, in build order, after each occasion
-    // of the case: the case so far, verified (a later call replaces it).
-    std::function<void(const std::vector<CaseResult>&)> case_finished =
+    // After each case's occasion, every case's results so far as run_suite
+    // would return them: a case not yet begun has none, the others stand as
+    // their last whole occasion left them, verified.
+    std::function<void(const std::vector<CaseResult>&)> results_so_far =
         [](const std::vector<CaseResult>&) {};
     // Asked before each occasion (from 0) for the CPU to pin its runs to
     // (nothing: not pinned); when unset, every occasion uses the settings' cpu.

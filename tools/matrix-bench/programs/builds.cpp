@@ -86,6 +86,12 @@ std::vector<std::string> build_problems(const std::vector<Build>& builds,
                                named->second.string() + " and " + build.directory.string() +
                                "): tell them apart with -b NAME=DIR");
         }
+        std::error_code error;
+        if (!fs::is_directory(build.directory, error)) {
+            problems.push_back("build " + build.name + ": no directory " + build.directory.string() +
+                               " (-b names the directory that holds the programs)");
+            continue;
+        }
         const std::vector<Program> present = programs_in(build.directory, programs);
         for (Program program : programs)
             if (std::find(present.begin(), present.end(), program) == present.end())

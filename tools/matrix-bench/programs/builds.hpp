@@ -35,9 +35,10 @@ std::optional<std::string> use_programs_of_build_tree(Build& build,
                                                       const std::vector<Program>& programs);
 
 // What keeps a run from starting: empty or duplicate names, names with
-// control characters, programs missing or not executable. One message each,
-// and with it what to do: name builds with NAME=DIR, point at a build tree's
-// bin/, or pick the programs a build has with -p.
+// control characters, a directory that does not exist, programs missing or
+// not executable. One message each, and with it what to do: name builds with
+// NAME=DIR, point at a build tree's bin/, or pick the programs a build has
+// with -p.
 std::vector<std::string> build_problems(const std::vector<Build>& builds,
                                         const std::vector<Program>& programs);
 

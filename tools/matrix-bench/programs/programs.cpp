@@ -1,5 +1,7 @@
 #include "programs.hpp"
 
+#include <stdexcept>
+
 namespace matrix_bench {
 
 namespace {
@@ -24,6 +26,17 @@ std::optional<Program> program_named(std::string_view name) {
 }
 
 std::vector<std::string> program_names() { return {names.begin(), names.end()}; }
+
+std::vector<Program> programs_named_or_all(const std::vector<std::string>& names) {
+    if (names.empty()) return {all_programs.begin(), all_programs.end()};
+    std::vector<Program> programs;
+    for (const std::string& name : names) {
+        const auto program = program_named(name);
+        if (!program) throw std::invalid_argument("unknown program " + name);
+        programs.push_back(*program);
+    }
+    return programs;
+}
 
 std::vector<std::string> input_files(Program program) {
     if (program == Program::gauss_jordan) return {"T.dat"};

@@ -18,9 +18,18 @@ inline constexpr std::array<Program, 3> all_programs{Program::gauss_jordan, Prog
 
 enum class InputKind { uniform, dominant, identity, special };
 
+// The largest side length matrix-bench asks of a program: a matrix's n²
+// elements must be countable by a signed 32-bit index, as the arrays of a
+// port in Java or C# are, and 46340² is the largest square below 2³¹.
+inline constexpr std::int32_t largest_side_length = 46340;
+
 std::string_view program_name(Program program);
 std::optional<Program> program_named(std::string_view name);
 std::vector<std::string> program_names();
+
+// The programs named, in the order given; all three when none is named.
+// Throws std::invalid_argument for an unknown name.
+std::vector<Program> programs_named_or_all(const std::vector<std::string>& names);
 
 // "T.dat", or "M1.dat" and "M2.dat".
 std::vector<std::string> input_files(Program program);

@@ -7,7 +7,7 @@
 namespace matrix_bench {
 
 inline constexpr std::string_view html_page_style = R"(
-body { font-family: system-ui, sans-serif; margin: 1.5rem auto; max-width: 70rem; padding: 0 1rem;
+body { font-family: system-ui, sans-serif; margin: 1.5rem auto; max-width: 90rem; padding: 0 1rem;
        color: #1a1a1a; line-height: 1.4; }
 h1 { font-size: 1.6rem; margin-bottom: .3rem; }
 h2 { font-size: 1.25rem; border-bottom: 1px solid #ccc; padding-bottom: .2rem; margin-top: 2rem; }
@@ -18,6 +18,9 @@ table { border-collapse: collapse; font-size: .9rem; margin: .5rem 0; }
 th, td { border: 1px solid #ccc; padding: .2rem .45rem; text-align: left; vertical-align: top; }
 th { background: #f0f0f0; }
 td.number { text-align: right; font-variant-numeric: tabular-nums; }
+#results td { white-space: nowrap; }
+#results td.good, #results td.bad, #results td.warn { white-space: normal; min-width: 12rem; }
+#results { overflow-x: auto; }
 code, pre { font-family: ui-monospace, monospace; font-size: .85rem; }
 code.digest { word-break: break-all; }
 pre.output { background: #f6f6f6; border: 1px solid #ddd; padding: .4rem; white-space: pre-wrap;

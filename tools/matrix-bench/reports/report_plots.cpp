@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 
@@ -104,6 +106,55 @@ bool has_ratio(const Comparison& comparison, Program program) {
     return false;
 }
 
+// The ratio axis is logarithmic and centred on 1, so that 0.89 and 1.12 lie
+// as far below and above it as they differ: it reaches the farthest end of
+// an interval, or the margin, whichever is farther, with a little room.
+double ratio_axis_reach(const Comparison& comparison, Program program, double margin) {
+    double reach = 1 + margin;
+    for (const CaseComparison* one_case : cases_of(comparison, program))
+        for (const BuildFigures& figures : one_case->builds) {
+            if (!figures.ratio) continue;
+            for (double value : {*figures.ratio,
+                                 figures.ratio_estimate ? figures.ratio_estimate->low : *figures.ratio,
+                                 figures.ratio_estimate ? figures.ratio_estimate->high : *figures.ratio})
+                if (value > 0) reach = std::max({reach, value, 1 / value});
+        }
+    return reach * 1.15;
+}
+
+double largest_margin(const Comparison& comparison, Program program) {
+    double margin = 0;
+    for (const CaseComparison* one_case : cases_of(comparison, program))
+        for (const BuildFigures& figures : one_case->builds)
+            if (figures.ratio) margin = std::max(margin, figures.result.margin);
+    return margin;
+}
+
+// Tics at round ratios on both sides of 1 (2 and 0.5, 1.1 and 0.909) within
+// the axis' reach: about a dozen at most.
+std::string ratio_tics(double reach) {
+    std::vector<double> steps{1.01, 1.02, 1.05, 1.1, 1.2, 1.5};
+    for (double decade = 1; decade <= 1e6; decade *= 10)
+        for (double step : {2.0, 5.0, 10.0}) steps.push_back(step * decade);
+    // Tics too near 1 would print over each other.
+    const double nearest = std::pow(reach, 0.15);
+    std::vector<double> within;
+    for (double step : steps)
+        if (step < reach && step >= nearest) within.push_back(step);
+    while (within.size() > 5) {  // thinned from the top, the largest kept
+        std::vector<double> every_other;
+        for (std::size_t i = (within.size() + 1) % 2; i < within.size(); i += 2)
+            every_other.push_back(within[i]);
+        within = every_other;
+    }
+    std::vector<std::string> tics{"\"1\" 1"};
+    for (double step : within) {
+        tics.push_back(fmt::format("\"{:.3g}\" {:.6g}", step, step));
+        tics.push_back(fmt::format("\"{:.3g}\" {:.6g}", 1 / step, 1 / step));
+    }
+    return fmt::format("({})", fmt::join(tics, ", "));
+}
+
 std::string size_tics(const Comparison& comparison, Program program) {
     std::vector<std::string> tics;
     const auto cases = cases_of(comparison, program);
@@ -148,25 +199,35 @@ ReportFiles plot_files(const ReportInput& input) {
         // gnuplot fails on a plot without a single bar.
         if (build_count < 2 || !has_ratio(comparison, program)) continue;
         const std::size_t case_count = cases_of(comparison, program).size();
+        const double margin = largest_margin(comparison, program);
+        const double reach = ratio_axis_reach(comparison, program, margin);
+        const double bar_width = 0.8 / static_cast<double>(build_count - 1);
         files["relative-" + name + ".dat"] = relative_data(comparison, program);
+        // Each bar runs from 1 to its ratio (boxxyerror: x, y, x low, x
+        // high, y low, y high); the band is the margin within which a ratio
+        // reads the same.
         script += both_terminals(
             "relative-" + name,
             fmt::format(
-                "set title '{0}: speed vs the baseline (above 1 is faster; ~ neither faster nor slower)'\n"
-                "unset logscale x\nset offsets 0, 0, graph 0.1, 0\nset xlabel 'n'\n"
-                "set ylabel 'baseline median / median'\nset yrange [0:*]\n"
-                "set xrange [-0.5:{1}]\nset xtics {2}\nset boxwidth {3} absolute\n"
+                "set title '{0}: baseline time / time (band: ±{5:g} %, the same)'\n"
+                "unset logscale x\nset logscale y\nset offsets 0, 0, 0, 0\nset xlabel 'n'\n"
+                "set ylabel 'baseline median / median'\nset yrange [{6:.6g}:{7:.6g}]\n"
+                "set xrange [-0.5:{1}]\nset xtics {2}\nset ytics {10}\n"
+                "set object 1 rectangle from graph 0, first {8:.6g} to graph 1, first {9:.6g} "
+                "behind fillcolor rgb '#dddddd' fillstyle solid 1.0 noborder\n"
                 "set style fill solid 0.6 border -1\n"
                 "plot 'relative-{0}.dat' index 0 using 1:2 with lines lc 'black' dt 2 "
                 "title columnheader(2), \\\n"
-                "  for [j=1:{4}] 'relative-{0}.dat' index j using 1:2 with boxes lc j "
-                "title columnheader(2), \\\n"
+                "  for [j=1:{4}] 'relative-{0}.dat' index j using 1:2:($1-{3}/2):($1+{3}/2):"
+                "($2 < 1 ? $2 : 1):($2 < 1 ? 1 : $2) with boxxyerror lc j title columnheader(2), \\\n"
                 "  for [j=1:{4}] 'relative-{0}.dat' index j using 1:2:3:4 with yerrorbars "
                 "lc 'black' pt -1 notitle, \\\n"
                 "  for [j=1:{4}] 'relative-{0}.dat' index j using 1:4:($5 == 0 ? \"~\" : \"\") "
-                "with labels offset 0,1 notitle\n",
+                "with labels offset 0,1 notitle\n"
+                "unset object 1\nunset logscale y\nset ytics autofreq\n",
                 name, static_cast<double>(case_count) - 0.5, size_tics(comparison, program),
-                0.8 / static_cast<double>(build_count - 1), build_count - 1));
+                bar_width, build_count - 1, 100 * margin, 1 / reach, reach, 1 / (1 + margin),
+                1 + margin, ratio_tics(reach)));
     }
     files["plot.gp"] = script;
     return files;

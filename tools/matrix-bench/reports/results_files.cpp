@@ -31,10 +31,10 @@ std::vector<std::string> draw_plots(const fs::path& directory) {
 }
 
 constexpr ReportFile report_file_table[] = {
-    {"results.md", results_markdown, true},
-    {"results.csv", results_csv, true},
-    {"results.json", results_json, true},
-    {"report.html", results_html, true},
+    {"results.md", results_markdown},
+    {"results.csv", results_csv},
+    {"results.json", results_json},
+    {"report.html", results_html},
 };
 
 constexpr ReportFileGroup report_file_group_table[] = {
@@ -46,27 +46,20 @@ constexpr ReportFileGroup report_file_group_table[] = {
 std::span<const ReportFile> report_files() { return report_file_table; }
 std::span<const ReportFileGroup> report_file_groups() { return report_file_group_table; }
 
-namespace {
-
 Comparison comparison_of(const ResultSet& results) {
     std::vector<std::string> names;
     for (const BuildProvenance& build : results.builds) names.push_back(build.name);
     return compare_builds(names, results.results, results.machine_drift);
 }
 
-void write_files(const ReportInput& input, bool every, const fs::path& directory) {
+void write_results_files(const ReportInput& input, const fs::path& directory) {
     fs::create_directories(directory);
     for (const ReportFile& file : report_files())
-        if (every || file.after_every_case)
-            write_file_atomically(directory / file.name, file.write(input));
+        write_file_atomically(directory / file.name, file.write(input));
 }
 
-}  // namespace
-
-std::vector<std::string> write_reports(const ResultSet& results, const fs::path& directory) {
-    const Comparison comparison = comparison_of(results);
-    const ReportInput input{results, comparison};
-    write_files(input, true, directory);
+std::vector<std::string> write_reports(const ReportInput& input, const fs::path& directory) {
+    write_results_files(input, directory);
     std::vector<std::string> notes;
     for (const ReportFileGroup& group : report_file_groups()) {
         const ReportFiles files = group.write(input);
@@ -76,11 +69,6 @@ std::vector<std::string> write_reports(const ResultSet& results, const fs::path&
         for (std::string& note : group.finish(directory)) notes.push_back(std::move(note));
     }
     return notes;
-}
-
-void write_results_files(const ResultSet& results, const fs::path& directory) {
-    const Comparison comparison = comparison_of(results);
-    write_files({results, comparison}, false, directory);
 }
 
 }  // namespace matrix_bench

@@ -19,9 +19,6 @@ namespace matrix_bench {
 struct ReportFile {
     const char* name;
     ReportWriter write;
-    // Cheap enough to rewrite after every case of a run, so that a run cut
-    // short leaves it current.
-    bool after_every_case;
 };
 
 // A report made of several files, written once the run has ended. `finish`,
@@ -39,13 +36,17 @@ std::span<const ReportFileGroup> report_file_groups();
 // Every file is replaced whole (write_file_atomically): a crash or kill -9
 // while writing leaves the previous version, never a part.
 
+// The builds of every case set against the first, as the reports show them.
+Comparison comparison_of(const ResultSet& results);
+
 // Every report. Returns notes for the user (for instance how to get
 // gnuplot). Throws std::runtime_error when a file cannot be written.
-std::vector<std::string> write_reports(const ResultSet& results,
+std::vector<std::string> write_reports(const ReportInput& input,
                                        const std::filesystem::path& directory);
 
-// The reports to rewrite after every case of a run (after_every_case).
+// The one-file reports alone, without the plots: what a run rewrites after
+// each case's occasion, so that a run cut short leaves them current.
 // Throws like write_reports.
-void write_results_files(const ResultSet& results, const std::filesystem::path& directory);
+void write_results_files(const ReportInput& input, const std::filesystem::path& directory);
 
 }  // namespace matrix_bench

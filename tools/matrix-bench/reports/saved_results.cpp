@@ -80,7 +80,7 @@ CaseResult result_from(const json& entry, const std::string& default_build) {
     result.program = *program;
     const auto n = entry.find("n");
     if (n == entry.end() || !n->is_number_integer() || n->get<long long>() < 1 ||
-        n->get<long long>() > 46340)
+        n->get<long long>() > largest_side_length)
         throw SavedResultsError("a result has no valid side length n");
     result.n = n->get<std::int32_t>();
     result.build = text_or(entry, "build", default_build);
@@ -237,7 +237,14 @@ SavedRun parse_saved_results(const std::string& text, const std::string& file) {
     }
 }
 
-SavedRun load_saved_results(const fs::path& file) {
+SavedRun load_saved_results(const fs::path& named) {
+    std::error_code error;
+    const bool directory = fs::is_directory(named, error);
+    const fs::path file = directory ? named / "results.json" : named;
+    if (directory && !fs::exists(file, error))
+        throw SavedResultsError(named.string() +
+                                " is a directory without results.json: name a run's directory, "
+                                "such as results/latest, or a results.json file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw SavedResultsError(file.string() + ": cannot be read");
     std::ostringstream text;

@@ -35,6 +35,8 @@ struct SavedResultsError : std::runtime_error {
 // one build, "this-build", described by the file's "build" object, and their
 // outcomes "ok" and "WRONG" read as "within bound" and "wrong".
 SavedRun parse_saved_results(const std::string& text, const std::string& file);
+// A directory stands for the results.json in it: a run's own directory
+// (results/latest, or any -o directory).
 SavedRun load_saved_results(const std::filesystem::path& file);
 
 // A command-line argument naming a saved file: FILE, or NAME=FILE. An

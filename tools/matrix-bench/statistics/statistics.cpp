@@ -121,28 +121,12 @@ double mann_whitney_p_value(const std::vector<double>& first, const std::vector<
     return normal_two_sided(ranks, first.size(), second.size(), observed);
 }
 
-double smallest_possible_p_value(std::size_t first_size, std::size_t second_size) {
-    if (first_size == 0 || second_size == 0) return 1.0;
-    if (first_size + second_size > largest_exact_sample) {
-        // The normal approximation at the most extreme split, without ties:
-        // one run against many never gets far enough out.
-        const double m = static_cast<double>(first_size);
-        const double n = static_cast<double>(second_size);
-        const double z = (m * n / 2.0 - 0.5) / std::sqrt(m * n * (m + n + 1) / 12.0);
-        const boost::math::normal_distribution<> standard;
-        return std::min(1.0, 2.0 * boost::math::cdf(boost::math::complement(standard, z)));
-    }
-    // C(m + n, m) as a double: exact enough far beyond the sizes that matter.
-    double subsets = 1;
-    for (std::size_t i = 1; i <= std::min(first_size, second_size); ++i)
-        subsets = subsets * static_cast<double>(first_size + second_size - i + 1) /
-                  static_cast<double>(i);
-    return std::min(1.0, 2.0 / subsets);
-}
-
-bool can_reach_significance(std::size_t first_size, std::size_t second_size, double alpha) {
-    if (first_size == 0 || second_size == 0) return false;
-    return smallest_possible_p_value(first_size, second_size) < alpha;
+std::optional<double> relative_half_width(std::span<const double> times) {
+    const std::vector<double> values(times.begin(), times.end());
+    const auto interval = median_confidence_interval(values);
+    const double middle = median(values);
+    if (!interval || !interval->reaches_level || middle <= 0) return std::nullopt;
+    return std::max(middle - interval->lower, interval->upper - middle) / middle;
 }
 
 }  // namespace matrix_bench

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace matrix_bench {
@@ -49,19 +50,15 @@ inline constexpr double confidence_level = 0.95;
 std::optional<MedianInterval> median_confidence_interval(std::vector<double> values,
                                                          double level = confidence_level);
 
+// The precision of one stretch of runs: the half-width of the 95 % interval
+// of their median, as a fraction of the median; nothing when no 95 %
+// interval exists (below six runs) or the median is not positive.
+std::optional<double> relative_half_width(std::span<const double> times);
+
 // Two-sided p-value of the Mann-Whitney U test for a difference in location.
 // Exact (by enumerating the rank sums, ties given their mid-ranks) for
 // small samples, the normal approximation with the tie correction otherwise.
 // Both samples must be non-empty.
 double mann_whitney_p_value(const std::vector<double>& first, const std::vector<double>& second);
-
-// The smallest two-sided p-value the test can give for these sample sizes,
-// 2 / C(m + n, m) (capped at 1) where the exact distribution is used: three
-// runs against three can never go below 0.1; beyond it, the normal
-// approximation's at the most extreme split.
-double smallest_possible_p_value(std::size_t first_size, std::size_t second_size);
-
-// Whether samples of these sizes can ever be significant at `alpha`.
-bool can_reach_significance(std::size_t first_size, std::size_t second_size, double alpha = 0.05);
 
 }  // namespace matrix_bench

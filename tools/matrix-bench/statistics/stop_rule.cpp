@@ -9,19 +9,6 @@
 
 namespace matrix_bench {
 
-std::optional<double> relative_half_width(std::span<const double> times) {
-    const std::vector<double> values(times.begin(), times.end());
-    const auto interval = median_confidence_interval(values);
-    const double middle = median(values);
-    if (!interval || !interval->reaches_level || middle <= 0) return std::nullopt;
-    return std::max(middle - interval->lower, interval->upper - middle) / middle;
-}
-
-bool precision_reached(std::span<const double> times, double precision) {
-    const auto half_width = relative_half_width(times);
-    return half_width && *half_width <= precision;
-}
-
 int planned_occasions(const StopRule& rule) {
     const int wanted = std::max(1, rule.occasions);
     return rule.runs ? std::max(1, std::min(wanted, *rule.runs)) : wanted;

@@ -21,14 +21,9 @@
 //   ±`precision`; several, when every build's ratio to the baseline has an
 //   interval within ±`precision` or is called faster or slower with the
 //   margin (speed_verdict.hpp).
-//
-// relative_half_width is the precision of one stretch of runs: the
-// half-width of the 95 % order-statistic interval of their median
-// (statistics.hpp), as a fraction of the median; below six runs there is none.
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -60,12 +55,6 @@ enum class StopReason {
     run_count,   // -r N runs made, or largest_run_count
     occasions,   // every occasion made
 };
-
-// The interval's half-width as a fraction of the median; nothing when no
-// 95 % interval exists or the median is not positive.
-std::optional<double> relative_half_width(std::span<const double> times);
-
-bool precision_reached(std::span<const double> times, double precision);
 
 // The occasions a case is spread over: `occasions`, but no more than -r N
 // runs can fill.

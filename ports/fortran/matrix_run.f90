@@ -1,0 +1,123 @@
+! The frame the three programs share: reading and writing matrix files, the
+! monotonic clock, the timing line, and the one way to fail.
+!
+! A matrix file is row-major. Read in array element order into m(0:n-1, 0:n-1),
+! element (r, c) of the file lands in m(c, r): each row of the matrix is a
+! contiguous column of the array, so the loops walk memory as the row-major
+! loops of the other builds do.
+module matrix_run
+  use, intrinsic :: iso_fortran_env, only: int32, int64, real32, error_unit, output_unit
+  implicit none
+  private
+  public :: read_matrix, zero_matrix, fail, read_clock, elapsed_ns, finish_run
+
+contains
+
+  ! Ends the run with exit status 1 and nothing on standard output.
+  subroutine fail()
+    stop 1, quiet=.true.
+  end subroutine fail
+
+  ! Reads the matrix file at path into m(0:n-1, 0:n-1). A file that cannot be
+  ! opened ends the run with "Error: File not found"; a damaged one, or one
+  ! too large for memory, ends it silently.
+  subroutine read_matrix(path, n, m)
+    character(*), intent(in) :: path
+    integer(int32), intent(out) :: n
+    real(real32), allocatable, intent(out) :: m(:, :)
+    integer :: unit, status
+    integer(int64) :: file_bytes
+
+    open(newunit=unit, file=path, access='stream', form='unformatted', &
+         status='old', action='read', iostat=status)
+    if (status /= 0) then
+      write(error_unit, '(a)') 'Error: File not found'
+      call fail()
+    end if
+    ! Asked before the first read: on a pipe, gfortran's inquiry after a read
+    ! loses the bytes the unit has buffered.
+    inquire(unit=unit, size=file_bytes)
+    read(unit, iostat=status) n
+    if (status /= 0 .or. n <= 0) call fail()
+
+    ! Refuse a file too short for its declared side before allocating for it,
+    ! so that a damaged header cannot reserve memory for absent data. A pipe
+    ! reports a size of 0 (an empty file has failed on its header by now):
+    ! there the read alone finds a short file.
+    if (file_bytes > 0 .and. (file_bytes - 4) / 4 < int(n, int64)**2) call fail()
+
+    allocate(m(0:n-1, 0:n-1), stat=status)
+    if (status /= 0) call fail()
+    read(unit, iostat=status) m
+    if (status /= 0) call fail()
+    close(unit)
+    call touch_every_page(m, size(m, kind=int64))
+  end subroutine read_matrix
+
+  ! Reads one element of every 4 KiB page. On virtual machines the first
+  ! access of a process to a page that the system filled (by a read into it)
+  ! can still cost a fault in the host, several microseconds a page; paying
+  ! it here keeps it out of the timed kernel. A copy, not arithmetic, so that
+  ! a signalling NaN raises nothing.
+  subroutine touch_every_page(values, count)
+    integer(int64), intent(in) :: count
+    real(real32), intent(in) :: values(count)
+    real(real32), volatile :: seen
+    integer(int64) :: k
+
+    do k = 1, count, 1024
+      seen = values(k)
+    end do
+  end subroutine touch_every_page
+
+  ! An n-by-n matrix of zeros, every page of it written, so that a kernel
+  ! writing it meets no page faults.
+  subroutine zero_matrix(n, m)
+    integer(int32), intent(in) :: n
+    real(real32), allocatable, intent(out) :: m(:, :)
+    integer :: status
+
+    allocate(m(0:n-1, 0:n-1), stat=status)
+    if (status /= 0) call fail()
+    m = 0
+  end subroutine zero_matrix
+
+  ! A reading of the monotonic clock, in its own ticks.
+  integer(int64) function read_clock()
+    call system_clock(read_clock)
+  end function read_clock
+
+  integer(int64) function elapsed_ns(start, end)
+    integer(int64), intent(in) :: start, end
+    integer(int64) :: ticks_per_second
+
+    call system_clock(count_rate=ticks_per_second)
+    elapsed_ns = (end - start) * (1000000000_int64 / ticks_per_second)
+  end function elapsed_ns
+
+  ! The end of every successful run: the result to M3.dat, then the timing
+  ! line to standard output.
+  subroutine finish_run(n, m, ns)
+    integer(int32), intent(in) :: n
+    real(real32), intent(in) :: m(:, :)
+    integer(int64), intent(in) :: ns
+    integer :: unit, status
+
+    open(newunit=unit, file='M3.dat', access='stream', form='unformatted', &
+         status='replace', action='write', iostat=status)
+    if (status /= 0) call fail()
+    write(unit, iostat=status) n, m
+    if (status /= 0) call fail()
+    close(unit, iostat=status)
+    if (status /= 0) call fail()
+
+    ! Whole nanoseconds as milliseconds with six decimals: exact, and a JSON
+    ! number (Fortran's F editing would drop the zero before the point).
+    write(output_unit, '(a, i0, a, i6.6, a)', iostat=status) &
+      '{"execution_time_ms": ', ns / 1000000, '.', mod(ns, 1000000_int64), '}'
+    if (status /= 0) call fail()
+    flush(output_unit, iostat=status)
+    if (status /= 0) call fail()
+  end subroutine finish_run
+
+end module matrix_run

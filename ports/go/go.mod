@@ -1,0 +1,3 @@
+module matrixprograms
+
+go 1.19

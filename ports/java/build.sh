@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the Java port: build.sh OUTDIR. OUTDIR receives the compiled classes
+# and three wrappers that start them on the JVM with its default options.
+set -euo pipefail
+if (($# != 1)); then
+    echo "usage: build.sh OUTDIR" >&2
+    exit 2
+fi
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
+java=$(command -v java) || { echo "build.sh: java not found (apt-get install default-jdk-headless)" >&2; exit 1; }
+
+rm -rf "$out/classes"
+javac --release 17 -Xlint:all,-serial -Werror -d "$out/classes" "$source_dir"/src/*.java
+
+for program in gauss-jordan:GaussJordan dense-product:DenseProduct dense-addition:DenseAddition; do
+    name=${program%%:*} class=${program#*:}
+    printf '#!/bin/sh\nexec %q -cp %q %q "$@"\n' "$java" "$out/classes" "$class" >"$out/$name"
+    chmod +x "$out/$name"
+done

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the Rust port: build.sh OUTDIR leaves gauss-jordan, dense-product and
+# dense-addition in OUTDIR. Debian's cargo and rustc (override with CARGO,
+# RUSTC), offline, release profile, for this machine's CPU.
+set -euo pipefail
+if [[ $# -ne 1 ]]; then
+    echo "usage: build.sh OUTDIR" >&2
+    exit 2
+fi
+port=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+export CARGO_HOME="$scratch/cargo-home" CARGO_TARGET_DIR="$scratch/target"
+export RUSTC=${RUSTC:-/usr/bin/rustc}
+export RUSTFLAGS="-C target-cpu=native"
+if ! log=$("${CARGO:-/usr/bin/cargo}" build --release --offline --locked \
+        --manifest-path "$port/Cargo.toml" 2>&1); then
+    echo "build.sh: cargo build failed: $(grep -m1 '^error' <<<"$log" || head -n1 <<<"$log")" >&2
+    exit 1
+fi
+for program in gauss-jordan dense-product dense-addition; do
+    install -m 755 "$CARGO_TARGET_DIR/release/$program" "$out/$program"
+done
