@@ -171,9 +171,11 @@ void add_growth_problem(Program program, const TimedRun& small, const TimedRun& 
 
 // CPU time of the threads besides the busiest allowed at the largest size
 // over what the smaller runs showed, besides a share of the busiest's: a
-// JVM's compiler threads took from 60 to 140 ms in runs of one size.
+// JVM's compiler threads took from 60 to 140 ms in runs of one size, Go's
+// collector workers a third of the main thread's time in the product; a
+// kernel split over two threads gives the second one half or more.
 constexpr double thread_allowance_ms = 50;
-constexpr double thread_allowance_share = 0.1;
+constexpr double thread_allowance_share = 1.0 / 3;
 
 // The CPU time of every thread but the busiest one.
 double other_threads_ms(const TimedRun& run) {
