@@ -267,11 +267,11 @@ TEST(Conform, FusedMultiplyAddIsNotTheSameArithmetic) {
     EXPECT_TRUE(intersection(failed, failure_checks).empty());
 }
 
-// A product computed on two threads is the very result, but not on one
+// A product computed on four threads is the very result, but not on one
 // CPU: single-thread alone fails.
-TEST(Conform, AKernelOnTwoThreadsFailsSingleThread) {
+TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
     const ScratchDir directory;
-    fs::create_symlink(TWO_THREAD_PRODUCT_PATH, directory / "dense-product");
+    fs::create_symlink(THREADED_PRODUCT_PATH, directory / "dense-product");
     const Conformance result = conform(directory.path(), {"-p", "dense-product"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.with_outcome("dense-product", "failed"), std::set<std::string>{"single-thread"})
