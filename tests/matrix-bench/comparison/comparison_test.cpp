@@ -58,7 +58,7 @@ CaseResult over_occasions(const std::string& build, std::int32_t n,
             occasions.push_back(static_cast<int>(j));
         }
     CaseResult r = result(build, n, all);
-    r.run_occasions = occasions;
+    test_support::set_occasions(r, occasions);
     r.run_id = run_id;
     return r;
 }
@@ -113,7 +113,7 @@ TEST(Comparison, IntervalsFromTheOccasions) {
             {over_occasions("base", 64, c.baseline), over_occasions("other", 64, c.other)});
         const BuildFigures& base = figures(comparison, 0, 0);
         const BuildFigures& other = figures(comparison, 0, 1);
-        EXPECT_EQ(base.occasions, 5);
+        EXPECT_EQ(base.by_occasion.occasions(), 5);
         ASSERT_TRUE(base.half_width);
         EXPECT_GE(*base.half_width, c.median_half_width_at_least);
         EXPECT_LT(*base.half_width, c.median_half_width_below);

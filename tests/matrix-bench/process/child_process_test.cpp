@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <fstream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "capture_file.hpp"
 #include "interrupts.hpp"
@@ -88,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(ChildProcess, FaultStandins,
                                          FaultCase{"junk.sh", 30.0, 0, 0, false, "junk\n"},
                                          FaultCase{"slow.sh", 30.0, 0, 0, false,
                                                    "{\"execution_time_ms\": 300}\n"},
-                                         FaultCase{"no-such-program", 30.0, 127, 0, false, ""}),
+                                         FaultCase{"no-such-program", 30.0, 127, 0, false, ""},
+                                         FaultCase{"not_executable.sh", 30.0, 127, 0, false, ""}),
                          [](const testing::TestParamInfo<FaultCase>& info) {
                              std::string name;
                              for (const char c : info.param.standin)
@@ -148,6 +151,25 @@ TEST(ChildProcess, EnvironmentAdditionsReachTheChild) {
     EXPECT_EQ(run.out, "kept new xxx\n");
 }
 
+// A program that writes without end, on either stream, is killed once the
+// stream passes the limit, and what is kept stops at the limit.
+TEST(ChildProcess, OutputPastTheLimitKillsTheProgram) {
+    const ScratchDirectory directory;
+    for (const char* script : {"exec yes", "exec yes >&2"}) {
+        SCOPED_TRACE(script);
+        ChildOptions options;
+        options.working_directory = directory.path();
+        options.arguments = {"-c", script};
+        options.output_limit_bytes = 1 << 20;
+        options.timeout_seconds = 60.0;
+        const ChildRun run = run_child("/bin/sh", options);
+        EXPECT_TRUE(run.output_overflowed);
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.signal, SIGKILL);
+        EXPECT_EQ(run.out.size() + run.err.size(), std::size_t{1} << 20);
+    }
+}
+
 TEST(CaptureFile, BothKindsReturnWhatWasWritten) {
     CaptureFile default_kind;
     CaptureFile unlinked = CaptureFile::unlinked_temporary();
@@ -177,6 +199,40 @@ TEST(ChildProcess, PinnedChildSeesOnlyItsCpu) {
     const ChildRun run = run_child(standins / "report_affinity.sh", options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(read_file(directory / "affinity.txt"), std::to_string(last_allowed) + "\n");
+}
+
+// The peak is the program's own whatever this process holds: a child forked
+// from this process would start from its high-water mark.
+TEST(ChildProcess, PeakMemoryIsTheProgramsOwn) {
+    std::vector<char> held(std::size_t{256} << 20, 1);
+    ChildOptions options;
+    options.arguments = {"24"};
+    const ChildRun run = run_child(MEMORY_STANDIN_PATH, options);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const long own_kib = std::stol(run.out);
+    EXPECT_GE(own_kib, 24 * 1024);
+    EXPECT_NEAR(run.peak_resident_kib, own_kib, 1024);
+    EXPECT_EQ(held[held.size() / 2], 1);
+}
+
+// The launcher that dies during a run fails that run, and takes its program
+// with it; the next run starts a new launcher.
+TEST(ChildProcess, LauncherThatEndsIsReplaced) {
+    const ScratchDirectory directory;
+    pid_t program = 0;
+    std::thread killer([&program] {
+        while ((program = running_child_group.load()) == 0) std::this_thread::yield();
+        std::ifstream stat("/proc/" + std::to_string(program) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        int launcher = 0;
+        std::sscanf(line.c_str() + line.rfind(')') + 1, " %*c %d", &launcher);
+        ::kill(launcher, SIGKILL);
+    });
+    EXPECT_THROW(run_standin("hang.sh", directory.path(), 60.0), std::runtime_error);
+    killer.join();
+    EXPECT_TRUE(process_ends(program));
+    EXPECT_EQ(run_standin("junk.sh", directory.path(), 30.0).out, "junk\n");
 }
 
 TEST(ChildProcess, UnavailableCpuIsRefusedBeforeStarting) {

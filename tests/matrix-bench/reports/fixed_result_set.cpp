@@ -1,5 +1,7 @@
 #include "fixed_result_set.hpp"
 
+#include "case_results.hpp"
+
 #include <string>
 #include <vector>
 
@@ -15,8 +17,7 @@ CaseResult result(const std::string& build, Program program, std::int32_t n,
     r.build = build;
     r.program = program;
     r.n = n;
-    for (double ms : kernel_ms) r.wall_ms.push_back(ms + 0.5);
-    r.kernel_ms = std::move(kernel_ms);
+    r.runs = test_support::runs_of(kernel_ms, 0.5);
     r.peak_resident_kib = 4096 + 16 * n;
     r.verdict.outcome = Verdict::Outcome::exact;
     return r;
@@ -118,9 +119,9 @@ ResultSet fixed_result_set() {
     // the other cases come as older files have them, one stretch each.
     CaseResult over_occasions = result("base", product, 64, {10, 10.2, 10.1, 10.3, 10.4, 10.6});
     for (CaseResult* r : {&over_occasions, &within}) {
-        r->run_occasions = {0, 0, 1, 1, 2, 2};
-        r->environment_padding = {0, 4095, 17, 2048, 1, 300};
-        r->directory_name_length = {8, 71, 20, 9, 40, 33};
+        test_support::set_occasions(*r, {0, 0, 1, 1, 2, 2});
+        const std::vector<RunSetup> setups{{0, 8}, {4095, 71}, {17, 20}, {2048, 9}, {1, 40}, {300, 33}};
+        for (std::size_t i = 0; i < setups.size(); ++i) r->runs[i].setup = setups[i];
         r->run_id = "fixture-host/2026-01-02T03:04:05Z/4242";
     }
 

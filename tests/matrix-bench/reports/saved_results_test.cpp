@@ -109,10 +109,15 @@ TEST(SavedResults, OccasionsAndProbesReadBack) {
            {"kernel_ms", {1.0, 1.1}},
            {"run_occasions", {0, 1, 1}}}}}};
     const SavedRun saved = parse_saved_results(document.dump(), "results.json");
-    EXPECT_EQ(saved.results[0].run_occasions, (std::vector<int>{0, 1, 1}));
+    const auto occasions_of = [](const CaseResult& result) {
+        std::vector<std::optional<int>> occasions;
+        for (const MeasuredRun& run : result.runs) occasions.push_back(run.occasion);
+        return occasions;
+    };
+    EXPECT_EQ(occasions_of(saved.results[0]), (std::vector<std::optional<int>>{0, 1, 1}));
     EXPECT_EQ(saved.results[0].run_id, "host/date/1");
     EXPECT_DOUBLE_EQ(saved.results[0].margin, 0.05);
-    EXPECT_TRUE(saved.results[1].run_occasions.empty());
+    EXPECT_EQ(occasions_of(saved.results[1]), (std::vector<std::optional<int>>(2)));
     EXPECT_DOUBLE_EQ(saved.results[1].margin, 0.03);  // older files: the default
     EXPECT_EQ(saved.probe_medians_ms, (std::vector<double>{4.0, 4.2, 4.1}));
 }

@@ -60,7 +60,7 @@ TEST(TerminalTable, OneBuildEveryRowMarkedSaysWhy) {
     std::vector<CaseResult> results;
     for (std::int32_t n : {64, 128, 256}) {
         CaseResult r = exact_result("a", n, {9, 10, 11, 9, 10, 11, 8, 12, 10, 10, 9, 11});
-        r.run_occasions = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5};
+        test_support::set_occasions(r, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5});
         r.stopped_by = StopReason::time_limit;
         results.push_back(r);
     }

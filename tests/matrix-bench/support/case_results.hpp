@@ -1,6 +1,6 @@
 // Case results made by hand for tests of the comparison and the reports: an
 // exact result of one build with the given kernel times, which are also its
-// wall times.
+// wall times, and the runs such a result is made of.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,22 @@
 
 namespace test_support {
 
+// Runs in rounds 0, 1, ... with these kernel times, each `wall_extra_ms`
+// longer from the outside, without occasions.
+inline std::vector<matrix_bench::MeasuredRun> runs_of(const std::vector<double>& kernel_ms,
+                                                      double wall_extra_ms = 0) {
+    std::vector<matrix_bench::MeasuredRun> runs;
+    for (std::size_t i = 0; i < kernel_ms.size(); ++i)
+        runs.push_back({kernel_ms[i], kernel_ms[i] + wall_extra_ms, std::nullopt,
+                        static_cast<int>(i), std::nullopt});
+    return runs;
+}
+
+// Gives the runs their occasions, one for each run.
+inline void set_occasions(matrix_bench::CaseResult& result, const std::vector<int>& occasions) {
+    for (std::size_t i = 0; i < occasions.size(); ++i) result.runs.at(i).occasion = occasions[i];
+}
+
 inline matrix_bench::CaseResult exact_result(const std::string& build, std::int32_t n,
                                              std::vector<double> kernel_ms,
                                              matrix_bench::Program program =
@@ -20,8 +36,7 @@ inline matrix_bench::CaseResult exact_result(const std::string& build, std::int3
     r.build = build;
     r.program = program;
     r.n = n;
-    r.wall_ms = kernel_ms;
-    r.kernel_ms = std::move(kernel_ms);
+    r.runs = runs_of(kernel_ms);
     r.peak_resident_kib = 2048;
     r.verdict.outcome = matrix_bench::Verdict::Outcome::exact;
     return r;

@@ -17,78 +17,36 @@ namespace {
 // to set against another: the ratio and the geometric mean would be infinite.
 bool usable(const CaseResult& result) {
     return result.failure.empty() && is_correct(result.verdict.outcome) &&
-           !result.kernel_ms.empty() && median(result.kernel_ms) > 0;
-}
-
-// The occasions of a result in order, and the kernel times of each.
-std::map<int, std::vector<double>> times_by_occasion(const CaseResult& result) {
-    std::map<int, std::vector<double>> times;
-    if (result.run_occasions.size() != result.kernel_ms.size()) return times;
-    for (std::size_t i = 0; i < result.kernel_ms.size(); ++i)
-        times[result.run_occasions[i]].push_back(result.kernel_ms[i]);
-    return times;
-}
-
-std::vector<double> logs_of(const std::vector<double>& values) {
-    std::vector<double> logs;
-    for (double value : values)
-        if (value > 0) logs.push_back(std::log(value));
-    return logs;
+           !result.runs.empty() && median(kernel_times(result.runs)) > 0;
 }
 
 BuildFigures figures_of(const CaseResult& result) {
     BuildFigures figures;
     figures.result = result;
-    if (result.kernel_ms.empty()) return figures;
-    figures.spread = judge_spread(result.kernel_ms);
-    for (const auto& [occasion, times] : times_by_occasion(result))
-        figures.occasion_medians.push_back(median(times));
-    figures.occasions = static_cast<int>(figures.occasion_medians.size());
-    const auto over_occasions = occasion_interval(logs_of(figures.occasion_medians));
-    if (over_occasions && figures.occasion_medians.size() == logs_of(figures.occasion_medians).size()) {
+    if (result.runs.empty()) return figures;
+    const std::vector<double> times = kernel_times(result.runs);
+    figures.spread = judge_spread(times);
+    figures.by_occasion = summarise_occasions(times_by_occasion(result.runs));
+    if (const auto over_occasions = occasion_interval(figures.by_occasion.log_medians)) {
         figures.kernel_median = over_occasions->ratio;
         figures.kernel_interval =
             MedianInterval{over_occasions->low, over_occasions->high, confidence_level, true};
         figures.half_width = relative_half_width_of(*over_occasions);
     } else {
-        figures.kernel_median = median(result.kernel_ms);
-        figures.kernel_interval = median_confidence_interval(result.kernel_ms);
-        figures.half_width = relative_half_width(result.kernel_ms);
+        figures.kernel_median = median(times);
+        figures.kernel_interval = median_confidence_interval(times);
+        figures.half_width = relative_half_width(times);
     }
-    figures.wall_median = median(result.wall_ms);
+    figures.wall_median = median(wall_times(result.runs));
     figures.precision_reached = figures.half_width && *figures.half_width <= result.precision;
     if (usable(result))
         figures.throughput = throughput(result.program, result.n, *figures.kernel_median);
     return figures;
 }
 
-// Each occasion's paired log ratio of two results measured in lockstep in
-// the same run: their i-th runs share a round.
-std::vector<std::optional<double>> paired_log_ratios(const CaseResult& baseline,
-                                                     const CaseResult& other) {
-    const auto baseline_times = times_by_occasion(baseline);
-    const auto other_times = times_by_occasion(other);
-    std::vector<std::optional<double>> ratios;
-    if (baseline_times.empty()) return ratios;
-    ratios.resize(static_cast<std::size_t>(baseline_times.rbegin()->first + 1));
-    for (const auto& [occasion, times] : baseline_times) {
-        const auto found = other_times.find(occasion);
-        if (found != other_times.end())
-            ratios[static_cast<std::size_t>(occasion)] = occasion_log_ratio(times, found->second);
-    }
-    return ratios;
-}
-
 bool measured_together(const CaseResult& first, const CaseResult& second) {
     return !first.run_id.empty() && first.run_id == second.run_id &&
-           first.run_occasions == second.run_occasions && !first.run_occasions.empty();
-}
-
-std::vector<double> present(const std::vector<std::optional<double>>& values) {
-    std::vector<double> result;
-    for (const auto& value : values)
-        if (value) result.push_back(*value);
-    return result;
+           in_same_rounds(first.runs, second.runs);
 }
 
 Relation relation_of(const RatioEstimate& estimate, double margin) {
@@ -114,16 +72,19 @@ void relate(BuildFigures& figures, const BuildFigures& baseline, double drift) {
         figures.relation = Relation::not_measured;
         return;
     }
-    const auto& times = figures.result.kernel_ms;
-    const auto& baseline_times = baseline.result.kernel_ms;
+    const std::vector<double> times = kernel_times(figures.result.runs);
+    const std::vector<double> baseline_times = kernel_times(baseline.result.runs);
     // usable() found runs, so figures_of gave both a median and an interval.
     if (measured_together(baseline.result, figures.result)) {
         figures.paired = true;
-        figures.occasion_log_ratios = paired_log_ratios(baseline.result, figures.result);
-        figures.ratio_estimate = occasion_interval(present(figures.occasion_log_ratios));
-    } else if (baseline.occasions >= 2 && figures.occasions >= 2) {
-        figures.ratio_estimate = unpaired_occasion_interval(logs_of(baseline.occasion_medians),
-                                                            logs_of(figures.occasion_medians));
+        const TimesByOccasion baseline_by_occasion = times_by_occasion(baseline.result.runs);
+        figures.by_occasion =
+            summarise_occasions(times_by_occasion(figures.result.runs), &baseline_by_occasion);
+        figures.ratio_estimate = occasion_interval(present(figures.by_occasion.log_ratios));
+    } else if (baseline.by_occasion.log_medians.size() >= 2 &&
+               figures.by_occasion.log_medians.size() >= 2) {
+        figures.ratio_estimate = unpaired_occasion_interval(baseline.by_occasion.log_medians,
+                                                            figures.by_occasion.log_medians);
     } else {
         figures.ratio_estimate =
             ratio_of_medians(median(baseline_times), checked(baseline.kernel_interval),
@@ -147,10 +108,12 @@ std::optional<RatioEstimate> mean_over_occasions(const std::vector<const BuildFi
     if (cases.empty()) return std::nullopt;
     if (std::all_of(cases.begin(), cases.end(), [](const BuildFigures* f) { return f->paired; })) {
         std::vector<std::vector<std::optional<double>>> by_case;
-        for (const BuildFigures* figures : cases) by_case.push_back(figures->occasion_log_ratios);
+        for (const BuildFigures* figures : cases) by_case.push_back(figures->by_occasion.log_ratios);
         return occasion_interval(occasion_means(by_case));
     }
-    const auto occasions_of = [](const BuildFigures* f) { return f->occasions >= 2; };
+    const auto occasions_of = [](const BuildFigures* f) {
+        return f->by_occasion.log_medians.size() >= 2;
+    };
     if (!std::all_of(cases.begin(), cases.end(), occasions_of) ||
         !std::all_of(baselines.begin(), baselines.end(), occasions_of))
         return std::nullopt;
@@ -158,7 +121,7 @@ std::optional<RatioEstimate> mean_over_occasions(const std::vector<const BuildFi
         std::vector<std::vector<std::optional<double>>> by_case;
         for (const BuildFigures* figures : side) {
             std::vector<std::optional<double>> logs;
-            for (double value : logs_of(figures->occasion_medians)) logs.push_back(value);
+            for (double value : figures->by_occasion.log_medians) logs.push_back(value);
             by_case.push_back(logs);
         }
         return occasion_means(by_case);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "occasion_interval.hpp"
+#include "occasion_summary.hpp"
 #include "ratio_interval.hpp"
 #include "speed_verdict.hpp"
 #include "stability.hpp"
@@ -60,12 +61,9 @@ struct BuildFigures {
     bool precision_reached = false;  // half_width within the result's precision
     // The ratio with its 95 % interval, for error bars and the geometric mean.
     std::optional<RatioEstimate> ratio_estimate;
-    // The occasions the runs were spread over, and each one's median (ms).
-    int occasions = 0;
-    std::vector<double> occasion_medians;
-    // Against the baseline in the same run: each occasion's paired log
-    // ratio, by occasion; nothing where this occasion has no pair.
-    std::vector<std::optional<double>> occasion_log_ratios;
+    // The occasions the runs were spread over (none in results saved before
+    // occasions), with each one's paired log ratio where `paired`.
+    OccasionSummary by_occasion;
     bool paired = false;  // the ratio comes from rounds of the same run
     // False where this build's or the baseline's result is within bound but
     // not exact: another arithmetic, so its ratio is not of the same work,

@@ -72,12 +72,14 @@ bool inputs_intact(const fs::path& inputs, const fs::path& directory,
 bool still_running(const BuildCase& entry) { return entry.result.failure.empty(); }
 
 
-void run_once(BuildCase& entry, Program program, const SuiteSettings& settings,
-              const RunPlace& place, bool measured) {
-    RunSetup setup;
+// One run of a build; its figures, or nothing when it failed, which its
+// result then says.
+std::optional<MeasuredRun> run_once(BuildCase& entry, Program program,
+                                    const SuiteSettings& settings, const RunPlace& place) {
+    std::optional<RunSetup> setup;
     if (place.variation) {
         setup = place.variation->draw(entry.stem);
-        const fs::path moved = entry.directory.parent_path() / directory_name(entry.stem, setup);
+        const fs::path moved = entry.directory.parent_path() / directory_name(entry.stem, *setup);
         if (moved != entry.directory) fs::rename(entry.directory, moved);
         entry.directory = moved;
     }
@@ -87,7 +89,7 @@ void run_once(BuildCase& entry, Program program, const SuiteSettings& settings,
     options.cpu = place.cpu;
     options.output_limit_bytes = output_limit_bytes;
     options.address_space_limit = entry.fit->address_space_limit;
-    if (place.variation) options.environment = setup_environment(setup, entry.directory);
+    if (setup) options.environment = setup_environment(*setup, entry.directory);
     const ChildRun run = run_child(entry.build->directory / program_name(program), options);
     if (auto failure = run_failure(run, settings.timeout_seconds)) {
         // matrix-bench kills only on a timeout, an overflow or an interrupt.
@@ -98,19 +100,16 @@ void run_once(BuildCase& entry, Program program, const SuiteSettings& settings,
         fail(entry.result, failure->kind, failure->text);
         entry.result.failure_stderr = output_excerpt(run.err);
         entry.result.failure_stdout = output_excerpt(run.out);
-        return;
+        return std::nullopt;
     }
     entry.result.peak_resident_kib =
         std::max(entry.result.peak_resident_kib, run.peak_resident_kib);
-    if (!measured) return;
+    MeasuredRun measured;
     // run_failure found the timing line.
-    entry.result.kernel_ms.push_back(checked(read_timing_line(run.out).line).ms);
-    entry.result.wall_ms.push_back(run.wall_ms);
-    if (place.variation) {
-        entry.result.environment_padding.push_back(setup.environment_padding);
-        entry.result.directory_name_length.push_back(setup.directory_name_length);
-    }
-    entry.measured_seconds += run.wall_ms / 1000;
+    measured.kernel_ms = checked(read_timing_line(run.out).line).ms;
+    measured.wall_ms = run.wall_ms;
+    measured.setup = setup;
+    return measured;
 }
 
 // The warm-up. Measured per program and size (two series of 15 pinned runs
@@ -191,8 +190,6 @@ bool CaseRun::prepare(const std::function<void(const std::string&)>& progress) {
         place_inputs(inputs, entry.directory, files_);
         entries_.push_back(std::move(entry));
     }
-    log_medians_.assign(entries_.size(), {});
-    log_ratios_.assign(entries_.size(), {});
     return true;
 }
 
@@ -201,7 +198,7 @@ bool CaseRun::warm_up(const RunPlace& place,
     for (BuildCase& entry : entries_) {
         progress(entry.build->name + " warm-up");
         for (int run = 0; run < warm_up_runs && still_running(entry) && !interrupted(); ++run)
-            run_once(entry, program_, settings_, place, false);
+            run_once(entry, program_, settings_, place);
         if (interrupted()) return false;
     }
     return true;
@@ -211,7 +208,9 @@ std::string CaseRun::round_progress(int occasion) const {
     std::string text = fmt::format("occasion {}/{}, round {}", occasion + 1,
                                    planned_occasions(settings_.stop), rounds_ + 1);
     const bool several = entries_.size() > 1;
-    const auto& logs = several ? log_ratios_[1] : log_medians_.front();
+    if (summaries_.empty()) return text;  // no occasion ended yet
+    const std::vector<double> logs =
+        several ? present(summaries_[1].log_ratios) : summaries_.front().log_medians;
     // Over two or three occasions the t-interval is mostly Student's
     // quantile (±3000 % is common): shown only once the stop rule may act
     // on it.
@@ -224,34 +223,24 @@ std::string CaseRun::round_progress(int occasion) const {
     return text;
 }
 
-// Each build's median and each pair's ratio of the occasion just ended,
-// and the case's measure for the stop rule: of the builds still running.
+// Each build's occasions summed up, and the case's measure for the stop
+// rule: of the builds still running.
 CaseMeasure CaseRun::measure_after_occasion(int occasion) {
-    const auto occasion_times = [&](const BuildCase& entry) {
-        std::vector<double> times;
-        const CaseResult& result = entry.result;
-        for (std::size_t i = 0; i < result.kernel_ms.size(); ++i)
-            if (result.run_occasions[i] == occasion) times.push_back(result.kernel_ms[i]);
-        return times;
-    };
-    const std::vector<double> baseline_times = occasion_times(entries_.front());
-    for (std::size_t b = 0; b < entries_.size(); ++b) {
-        const std::vector<double> times = occasion_times(entries_[b]);
-        const double middle = times.empty() ? 0 : median(times);
-        if (middle > 0) log_medians_[b].push_back(std::log(middle));
-        if (b == 0) continue;
-        if (const auto ratio = occasion_log_ratio(baseline_times, times))
-            log_ratios_[b].push_back(*ratio);
-    }
+    const TimesByOccasion baseline = times_by_occasion(entries_.front().result.runs);
+    summaries_.clear();
+    for (std::size_t b = 0; b < entries_.size(); ++b)
+        summaries_.push_back(summarise_occasions(times_by_occasion(entries_[b].result.runs),
+                                                 b > 0 ? &baseline : nullptr));
     CaseMeasure measure;
     measure.occasions_done = occasion + 1;
     for (std::size_t b = 0; b < entries_.size(); ++b) {
         const BuildCase& entry = entries_[b];
         if (!still_running(entry)) continue;
-        measure.runs = std::max(measure.runs, static_cast<int>(entry.result.kernel_ms.size()));
+        measure.runs = std::max(measure.runs, static_cast<int>(entry.result.runs.size()));
         measure.measured_seconds = std::max(measure.measured_seconds, entry.measured_seconds);
-        measure.log_medians.push_back(log_medians_[b]);
-        if (b > 0 && still_running(entries_.front())) measure.log_ratios.push_back(log_ratios_[b]);
+        measure.log_medians.push_back(summaries_[b].log_medians);
+        if (b > 0 && still_running(entries_.front()))
+            measure.log_ratios.push_back(present(summaries_[b].log_ratios));
     }
     return measure;
 }
@@ -307,7 +296,7 @@ bool CaseRun::run_occasion(int occasion, std::optional<int> cpu,
         seconds_at_start.push_back(entry.measured_seconds);
         if (!still_running(entry)) continue;
         state.runs_before =
-            std::max(state.runs_before, static_cast<int>(entry.result.kernel_ms.size()));
+            std::max(state.runs_before, static_cast<int>(entry.result.runs.size()));
         state.seconds_before = std::max(state.seconds_before, entry.measured_seconds);
     }
     // Lockstep: every build still running runs once per round, and the
@@ -319,10 +308,13 @@ bool CaseRun::run_occasion(int occasion, std::optional<int> cpu,
         for (std::size_t b : round_order(entries_.size(), rounds_)) {
             BuildCase& entry = entries_[b];
             if (!still_running(entry)) continue;
-            run_once(entry, program_, settings_, place, true);
+            std::optional<MeasuredRun> run = run_once(entry, program_, settings_, place);
             if (interrupted()) return false;
-            if (!still_running(entry)) continue;
-            entry.result.run_occasions.push_back(occasion);
+            if (!run) continue;
+            run->occasion = occasion;
+            run->round = rounds_;
+            entry.measured_seconds += run->wall_ms / 1000;
+            entry.result.runs.push_back(*run);
             state.seconds_in_occasion = std::max(state.seconds_in_occasion,
                                                  entry.measured_seconds - seconds_at_start[b]);
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "case_fit.hpp"
+#include "occasion_summary.hpp"
 #include "scratch_directory.hpp"
 #include "setup_variation.hpp"
 #include "stop_rule.hpp"
@@ -82,10 +83,8 @@ private:
     std::vector<BuildCase> entries_;
     SetupVariation variation_{1};
     int rounds_ = 0;  // measured rounds so far, over all occasions
-    // Per build, by occasion: the log of its median, and of its paired ratio
-    // to the baseline (none for the baseline itself).
-    std::vector<std::vector<double>> log_medians_;
-    std::vector<std::vector<double>> log_ratios_;
+    // Per build, its occasions as of the last one ended (none before).
+    std::vector<OccasionSummary> summaries_;
     bool finished_ = false;
     std::vector<CaseResult> results_;  // as of the last whole occasion
 };

@@ -28,6 +28,7 @@
 #include "setup_variation.hpp"
 #include "child_process.hpp"
 #include "failure_kind.hpp"
+#include "measured_run.hpp"
 #include "programs.hpp"
 #include "stop_rule.hpp"
 #include "verification.hpp"
@@ -60,8 +61,7 @@ struct CaseResult {
     std::string build;
     Program program{};
     std::int32_t n = 0;
-    std::vector<double> kernel_ms;  // one per measured run
-    std::vector<double> wall_ms;
+    std::vector<MeasuredRun> runs;  // one per measured run, in round order
     long peak_resident_kib = 0;
     std::string failure;  // empty when every run succeeded
     FailureKind failure_kind = FailureKind::none;
@@ -72,14 +72,6 @@ struct CaseResult {
     double precision = 0.01;  // the half-width asked for, a fraction of the median
     double margin = 0.03;     // of the speed verdict against the baseline
     StopReason stopped_by = StopReason::none;  // none in results saved before it was recorded
-    // The occasion (from 0) of each measured run, beside kernel_ms; empty in
-    // results saved before runs were spread over occasions. The builds of a
-    // case run in lockstep: their i-th runs were made in the same round.
-    std::vector<int> run_occasions;
-    // Each measured run's setup (setup_variation.hpp), beside kernel_ms; empty
-    // where not recorded.
-    std::vector<int> environment_padding;
-    std::vector<int> directory_name_length;
     std::string run_id;  // the invocation that measured it; empty in older results
 
     // An unchecked result (nothing to judge it against) does not fail a run.

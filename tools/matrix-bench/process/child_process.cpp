@@ -1,19 +1,15 @@
 #include "child_process.hpp"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #if defined(__linux__)
 #include <sched.h>
 #endif
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
@@ -21,6 +17,7 @@
 
 #include "capture_file.hpp"
 #include "interrupts.hpp"
+#include "launcher.hpp"
 
 extern char** environ;
 
@@ -30,64 +27,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void exec_child(const std::string& program, std::vector<char*>& argv,
-                             std::vector<char*>& envp, const ChildOptions& options, int out_fd,
-                             int err_fd) {
-    ::setpgid(0, 0);
-    // Outside the terminal's foreground group a read of the terminal would
-    // stop the child (SIGTTIN) until the timeout; it reads nothing instead.
-    const int no_input = ::open("/dev/null", O_RDONLY);
-    if (no_input >= 0) {
-        ::dup2(no_input, STDIN_FILENO);
-        if (no_input != STDIN_FILENO) ::close(no_input);
-    }
-    if (::chdir(options.working_directory.c_str()) != 0) ::_exit(127);
-    if (!options.stdout_target) {
-        ::dup2(out_fd, STDOUT_FILENO);
-    } else if (options.stdout_target->empty()) {
-        ::close(STDOUT_FILENO);
-    } else {
-        const int fd = ::open(options.stdout_target->c_str(), O_WRONLY);
-        if (fd < 0) ::_exit(127);
-        ::dup2(fd, STDOUT_FILENO);
-        ::close(fd);
-    }
-    ::dup2(err_fd, STDERR_FILENO);
-    if (options.address_space_limit) {
-        const rlimit limit{*options.address_space_limit, *options.address_space_limit};
-        ::setrlimit(RLIMIT_AS, &limit);
-    }
-#if defined(__linux__)
-    if (options.cpu) {
-        cpu_set_t only;
-        CPU_ZERO(&only);
-        CPU_SET(*options.cpu, &only);
-        if (::sched_setaffinity(0, sizeof only, &only) != 0) ::_exit(127);
-    }
-#endif
-    ::execve(program.c_str(), argv.data(), envp.data());
-    ::_exit(127);
-}
-
-// This process's environment with `additions` put over it, as execve takes
-// it; the pointers point into `additions` and the environment.
-std::vector<char*> child_environment(std::vector<std::string>& additions) {
-    const auto name_of = [](const char* entry) {
-        const char* equals = std::strchr(entry, '=');
-        return std::string_view(entry, equals ? static_cast<std::size_t>(equals - entry)
-                                              : std::strlen(entry));
-    };
-    std::vector<char*> entries;
+// This process's environment with `additions` put over it: an addition
+// replaces a variable of the same name.
+std::vector<std::string> child_environment(const std::vector<std::string>& additions) {
+    const auto name_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> entries;
     for (char** entry = environ; entry && *entry; ++entry) {
         const bool replaced =
             std::any_of(additions.begin(), additions.end(), [&](const std::string& addition) {
-                return name_of(addition.c_str()) == name_of(*entry);
+                return name_of(addition) == name_of(*entry);
             });
-        if (!replaced) entries.push_back(*entry);
+        if (!replaced) entries.emplace_back(*entry);
     }
-    for (std::string& addition : additions) entries.push_back(addition.data());
-    entries.push_back(nullptr);
+    entries.insert(entries.end(), additions.begin(), additions.end());
     return entries;
 }
 
@@ -185,15 +137,6 @@ private:
     pid_t group_;
 };
 
-// Waits until the child has ended without reaping it: while it is a zombie
-// its pid, and so its group id, cannot be reused by another process.
-void wait_for_exit_unreaped(pid_t pid, const std::string& program) {
-    siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0) {
-        if (errno != EINTR) throw std::runtime_error("lost the child process of " + program);
-    }
-}
-
 }  // namespace
 
 std::optional<std::string> cpu_pinning_problem(int cpu) {
@@ -210,10 +153,13 @@ std::optional<std::string> cpu_pinning_problem(int cpu) {
 #endif
 }
 
-// Waiting: the calling thread blocks in waitid, and a watchdog thread with
-// a condition variable enforces the timeout. This needs no signal handling
-// of its own (SIGCHLD stays untouched), works the same on Linux and macOS,
-// and notices the exit at once, so the wall time carries no polling delay.
+// Starting: the launcher (launcher.hpp) forks and execs the program, and
+// times it from right before the fork to right when its exit is seen.
+// Waiting: the calling thread blocks until the launcher says the program
+// has ended, and a watchdog thread with a condition variable enforces the
+// timeout. This needs no signal handling of its own (SIGCHLD stays
+// untouched) and notices the exit at once, so the wall time carries no
+// polling delay.
 ChildRun run_child(const std::filesystem::path& program, const ChildOptions& options) {
     if (options.cpu) {
         if (const auto problem = cpu_pinning_problem(*options.cpu))
@@ -221,43 +167,35 @@ ChildRun run_child(const std::filesystem::path& program, const ChildOptions& opt
     }
     const CaptureFile out;
     const CaptureFile err;
-    const std::string program_path = std::filesystem::absolute(program).string();
-    std::vector<std::string> argument_storage{program_path};
-    argument_storage.insert(argument_storage.end(), options.arguments.begin(),
-                            options.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : argument_storage) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment_storage = options.environment;
-    std::vector<char*> envp = child_environment(environment_storage);
+    LaunchRequest request;
+    request.program = std::filesystem::absolute(program).string();
+    request.arguments = {request.program};
+    request.arguments.insert(request.arguments.end(), options.arguments.begin(),
+                             options.arguments.end());
+    request.environment = child_environment(options.environment);
+    request.working_directory = std::filesystem::absolute(options.working_directory).string();
+    request.stdout_target = options.stdout_target;
+    request.address_space_limit = options.address_space_limit;
+    request.cpu = options.cpu;
 
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("cannot start " + program_path);
-    if (pid == 0) exec_child(program_path, argv, envp, options, out.fd(), err.fd());
-
-    // Both sides set the group, so it exists whichever runs first.
-    ::setpgid(pid, pid);
-    ChildRun run;
+    Launcher& launcher = Launcher::shared();
+    const std::lock_guard one_run(launcher.run_lock());
+    const pid_t pid = launcher.start(request, out.fd(), err.fd());
+    Exited exited;
     bool watchdog_fired = false;
     bool output_overflowed = false;
-    std::chrono::steady_clock::time_point end;
     {
         const RunningChildMark mark(pid);
         Watchdog watchdog(pid, options.timeout_seconds, options.output_limit_bytes, {&out, &err});
-        wait_for_exit_unreaped(pid, program_path);
-        end = std::chrono::steady_clock::now();
+        exited = launcher.wait_for_exit();
         watchdog.child_exited();
         watchdog_fired = watchdog.fired();
         output_overflowed = watchdog.overflowed();
     }
+    const Reaped reaped = launcher.reap();
+    const int status = reaped.status;
 
-    int status = 0;
-    rusage usage{};
-    while (::wait4(pid, &status, 0, &usage) < 0) {
-        if (errno != EINTR) throw std::runtime_error("lost the child process of " + program_path);
-    }
-
+    ChildRun run;
     // A child that exited just as the time ran out was not timed out.
     run.timed_out = watchdog_fired && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -267,13 +205,12 @@ ChildRun run_child(const std::filesystem::path& program, const ChildOptions& opt
     const std::uint64_t keep = options.output_limit_bytes.value_or(UINT64_MAX);
     run.out = out.contents(keep);
     run.err = err.contents(keep);
-    run.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
-    const auto ms = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
-    run.cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
+    run.wall_ms = static_cast<double>(exited.wall_ns) / 1e6;
+    run.cpu_ms = static_cast<double>(reaped.user_us + reaped.system_us) / 1e3;
 #if defined(__APPLE__)
-    run.peak_resident_kib = usage.ru_maxrss / 1024;  // bytes there, KiB on Linux
+    run.peak_resident_kib = reaped.max_resident / 1024;  // bytes there, KiB on Linux
 #else
-    run.peak_resident_kib = usage.ru_maxrss;
+    run.peak_resident_kib = reaped.max_resident;
 #endif
     return run;
 }

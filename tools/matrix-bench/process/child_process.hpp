@@ -1,5 +1,8 @@
 // Runs a program as a child process in a chosen directory and reports its
-// exit, its output, its wall time and its peak resident memory.
+// exit, its output, its wall time and its peak resident memory. A small
+// launcher process forks and execs it (launcher.hpp), never matrix-bench
+// itself, so neither its start nor its memory figure depends on what
+// matrix-bench holds.
 //
 // Every child runs in a process group of its own. When the child exits, is
 // timed out or is interrupted (see interrupts.hpp), the whole group is
@@ -47,16 +50,19 @@ struct ChildRun {
     bool output_overflowed = false;  // killed for writing past output_limit_bytes
     std::string out;
     std::string err;
+    // From right before the launcher forks to right when it sees the exit.
     double wall_ms = 0;
     // User and system CPU time of the child: above wall_ms only when it ran
     // on more than one CPU at once.
     double cpu_ms = 0;
+    // The program's own peak resident memory (ru_maxrss); what the launcher
+    // holds at the fork, a fraction of a MiB, is its floor.
     long peak_resident_kib = 0;
 };
 
-// Throws std::runtime_error when the child cannot be started at all, or when
-// cpu_pinning_problem refuses `cpu`; a program that cannot be executed exits
-// with status 127. Call it from one thread at a time: the interrupt handler
+// Throws std::runtime_error when the child cannot be started at all (nor
+// the launcher), or when cpu_pinning_problem refuses `cpu`; a program that
+// cannot be executed exits with status 127. Call it from one thread at a time: the interrupt handler
 // knows one running child only.
 ChildRun run_child(const std::filesystem::path& program, const ChildOptions& options = {});
 

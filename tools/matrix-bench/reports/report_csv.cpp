@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <optional>
+#include <cstdint>
+
+#include "result_fields.hpp"
 
 namespace matrix_bench {
 
@@ -15,57 +17,41 @@ std::string csv_field(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string number(std::optional<double> value) {
-    return value ? fmt::format("{}", *value) : std::string();
+// Numbers as fmt writes them (the shortest form that reads back the same),
+// true and false as words, nothing for an absent value or null.
+std::string csv_cell(const std::optional<nlohmann::json>& value) {
+    if (!value || value->is_null()) return "";
+    if (value->is_string()) return csv_field(value->get<std::string>());
+    if (value->is_boolean()) return value->get<bool>() ? "true" : "false";
+    if (value->is_number_unsigned()) return fmt::format("{}", value->get<std::uint64_t>());
+    if (value->is_number_integer()) return fmt::format("{}", value->get<std::int64_t>());
+    if (value->is_number_float()) return fmt::format("{}", value->get<double>());
+    return csv_field(value->dump());
+}
+
+// One line of cells, each given by `cell` for a field with a column.
+template <typename Cell>
+std::string csv_line(Cell cell) {
+    std::string line;
+    bool first = true;
+    for (const ResultField& field : result_fields()) {
+        if (field.csv_column.empty()) continue;
+        if (!first) line += ',';
+        line += cell(field);
+        first = false;
+    }
+    return line + "\n";
 }
 
 }  // namespace
 
 std::string results_csv(const ReportInput& input) {
-    const Comparison& comparison = input.comparison;
-    std::string csv =
-        "program,n,build,runs,kernel_ms_median,kernel_ms_ci_low,kernel_ms_ci_high,"
-        "kernel_ms_ci_coverage,throughput,throughput_unit,wall_ms_median,peak_resident_mib,"
-        "verification,differing_elements,largest_ulp_difference,largest_error,bound,"
-        "relative_speed,p_value,relation,failure,noisy,kernel_ms_mad,failure_kind,"
-        "precision_percent,half_width_percent,precision_reached,stopped_by,"
-        "relative_speed_ci_low,relative_speed_ci_high,occasions,speed_verdict,margin_percent\n";
-    for (const CaseComparison& one_case : comparison.cases) {
-        for (const BuildFigures& figures : one_case.builds) {
-            const CaseResult& result = figures.result;
-            const Verdict& verdict = result.verdict;
-            const auto& interval = figures.kernel_interval;
-            const Spread& spread = figures.spread;
-            const auto& ratio = figures.ratio_estimate;
-            csv += fmt::format(
-                "{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},"
-                "{},{},{},{},{}\n",
-                program_name(result.program), result.n, csv_field(result.build),
-                result.kernel_ms.size(), number(figures.kernel_median),
-                number(interval ? std::optional(interval->lower) : std::nullopt),
-                number(interval ? std::optional(interval->upper) : std::nullopt),
-                number(interval ? std::optional(interval->coverage) : std::nullopt),
-                number(figures.throughput), throughput_unit(result.program),
-                number(figures.wall_median), result.peak_resident_kib / 1024.0,
-                outcome_name(verdict.outcome), verdict.differing_elements,
-                verdict.largest_ulp_difference, verdict.largest_error, verdict.bound,
-                number(figures.ratio), number(figures.p_value), relation_name(figures.relation),
-                csv_field(result.failure.empty() ? verdict.detail : result.failure),
-                spread.judged ? (spread.noisy ? "true" : "false") : "",
-                number(spread.judged ? std::optional(spread.median_absolute_deviation)
-                                     : std::nullopt),
-                result.failure_kind == FailureKind::none ? std::string_view()
-                                                         : failure_kind_name(result.failure_kind),
-                100 * result.precision,
-                number(figures.half_width ? std::optional(100 * *figures.half_width)
-                                          : std::nullopt),
-                figures.kernel_median ? (figures.precision_reached ? "true" : "false") : "",
-                stop_reason_name(result.stopped_by),
-                number(ratio ? std::optional(ratio->low) : std::nullopt),
-                number(ratio ? std::optional(ratio->high) : std::nullopt), figures.occasions,
-                verdict_name(figures.relation), 100 * result.margin);
-        }
-    }
+    std::string csv = csv_line([](const ResultField& field) { return std::string(field.csv_column); });
+    for (const CaseComparison& one_case : input.comparison.cases)
+        for (const BuildFigures& figures : one_case.builds)
+            csv += csv_line([&](const ResultField& field) {
+                return csv_cell(field.csv_value ? field.csv_value(figures) : field.value(figures));
+            });
     return csv;
 }
 

@@ -2,87 +2,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "internal_check.hpp"
 #include "interrupts.hpp"
+#include "json_values.hpp"
+#include "result_fields.hpp"
 
 namespace matrix_bench {
 
 namespace {
 
-nlohmann::json failure_kind_json(FailureKind kind) {
-    return kind == FailureKind::none ? nlohmann::json(nullptr)
-                                     : nlohmann::json(failure_kind_name(kind));
-}
-
 nlohmann::json figures_json(const BuildFigures& figures) {
-    const CaseResult& result = figures.result;
-    const Verdict& verdict = result.verdict;
-    nlohmann::json entry = {
-        {"program", program_name(result.program)},
-        {"n", result.n},
-        {"build", result.build},
-        {"succeeded", result.succeeded()},
-        {"failure", result.failure},
-        {"failure_kind", failure_kind_json(result.failure_kind)},
-        {"failure_stderr", result.failure_stderr},
-        {"failure_stdout", result.failure_stdout},
-        {"peak_resident_mib", result.peak_resident_kib / 1024.0},
-        {"kernel_ms", result.kernel_ms},
-        {"wall_ms", result.wall_ms},
-        {"verification",
-         {{"outcome", outcome_name(verdict.outcome)},
-          {"differing_elements", verdict.differing_elements},
-          {"largest_ulp_difference", verdict.largest_ulp_difference},
-          {"largest_error", verdict.largest_error},
-          {"bound", verdict.bound},
-          {"detail", verdict.detail}}},
-        {"relation", relation_name(figures.relation)},
-    };
-    if (verdict.checked_rows > 0) entry["verification"]["checked_rows"] = verdict.checked_rows;
-    if (figures.kernel_median) {
-        entry["kernel_ms_median"] = *figures.kernel_median;
-        entry["kernel_ms_min"] =
-            *std::min_element(result.kernel_ms.begin(), result.kernel_ms.end());
-        entry["kernel_ms_max"] =
-            *std::max_element(result.kernel_ms.begin(), result.kernel_ms.end());
-        // Every figure of the runs comes with the kernel median.
-        const MedianInterval& interval = checked(figures.kernel_interval);
-        entry["kernel_ms_ci"] = {
-            {"low", interval.lower}, {"high", interval.upper}, {"coverage", interval.coverage}};
-        entry["wall_ms_median"] = checked(figures.wall_median);
-        if (figures.throughput) {
-            entry["throughput"] = *figures.throughput;
-            entry["throughput_unit"] = throughput_unit(result.program);
-        }
-    }
-    if (figures.spread.judged) {
-        entry["noisy"] = figures.spread.noisy;
-        entry["kernel_ms_mad"] = figures.spread.median_absolute_deviation;
-    }
-    if (figures.ratio) entry["relative_speed"] = *figures.ratio;
-    if (figures.p_value) entry["p_value"] = *figures.p_value;
-    entry["precision_percent"] = 100 * result.precision;
-    if (figures.half_width) entry["half_width_percent"] = 100 * *figures.half_width;
-    if (figures.kernel_median) entry["precision_reached"] = figures.precision_reached;
-    if (result.stopped_by != StopReason::none)
-        entry["stopped_by"] = stop_reason_name(result.stopped_by);
-    if (figures.ratio_estimate)
-        entry["relative_speed_ci"] = {{"low", figures.ratio_estimate->low},
-                                      {"high", figures.ratio_estimate->high}};
-    entry["speed_verdict"] = verdict_name(figures.relation);
-    entry["margin_percent"] = 100 * result.margin;
-    entry["run_id"] = result.run_id;
-    entry["occasions"] = figures.occasions;
-    entry["run_occasions"] = result.run_occasions;
-    entry["occasion_medians_ms"] = figures.occasion_medians;
-    if (figures.paired) {
-        nlohmann::json logs = nlohmann::json::array();
-        for (const auto& value : figures.occasion_log_ratios)
-            logs.push_back(value ? nlohmann::json(*value) : nlohmann::json(nullptr));
-        entry["occasion_log_ratios"] = logs;
-    }
-    entry["environment_padding_bytes"] = result.environment_padding;
-    entry["directory_name_length"] = result.directory_name_length;
+    nlohmann::json entry = nlohmann::json::object();
+    for (const ResultField& field : result_fields())
+        if (!field.json_key.empty())
+            if (auto value = field.value(figures)) set_value_at(entry, field.json_key, std::move(*value));
     return entry;
 }
 

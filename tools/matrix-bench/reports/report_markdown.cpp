@@ -130,13 +130,13 @@ ComparisonTable comparison_table(const Comparison& comparison) {
     for (const CaseComparison& one_case : comparison.cases) {
         for (const BuildFigures& figures : one_case.builds) {
             const CaseResult& result = figures.result;
+            const int occasions = figures.by_occasion.occasions();
             std::vector<std::string> row{std::string(program_name(result.program)),
                                          std::to_string(result.n), result.build,
-                                         std::to_string(result.kernel_ms.size()),
-                                         figures.occasions > 0 ? std::to_string(figures.occasions)
-                                                               : "-"};
-            over_occasions |= figures.occasions >= 2;
-            one_stretch |= figures.kernel_median && figures.occasions < 2;
+                                         std::to_string(result.runs.size()),
+                                         occasions > 0 ? std::to_string(occasions) : "-"};
+            over_occasions |= occasions >= 2;
+            one_stretch |= figures.kernel_median && occasions < 2;
             paired |= figures.paired;
             const bool marked = imprecise(figures, several);
             if (marked) {

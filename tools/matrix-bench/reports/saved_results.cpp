@@ -1,9 +1,9 @@
 #include "saved_results.hpp"
 
+#include "json_values.hpp"
 #include "machine_drift.hpp"
-
+#include "result_fields.hpp"
 #include "statistics.hpp"
-#include "stop_rule.hpp"
 
 #include <fmt/format.h>
 
@@ -22,106 +22,20 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string text_or(const json& object, const char* key, const std::string& fallback) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : fallback;
-}
-
-double number_or(const json& object, const char* key, double fallback) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_number() ? found->get<double>() : fallback;
-}
-
-std::vector<int> integers(const json& entry, const char* key) {
-    std::vector<int> values;
-    const auto found = entry.find(key);
-    if (found == entry.end()) return values;
-    if (!found->is_array()) throw SavedResultsError(std::string(key) + " is not an array");
-    for (const json& value : *found) {
-        if (!value.is_number_integer()) throw SavedResultsError(std::string(key) + " holds a non-integer");
-        values.push_back(value.get<int>());
-    }
-    return values;
-}
-
-std::vector<double> numbers(const json& entry, const char* key) {
-    const auto found = entry.find(key);
-    if (found == entry.end()) return {};
-    if (!found->is_array()) throw SavedResultsError(std::string(key) + " is not an array");
-    std::vector<double> values;
-    for (const json& value : *found) {
-        if (!value.is_number()) throw SavedResultsError(std::string(key) + " holds a non-number");
-        values.push_back(value.get<double>());
-    }
-    return values;
-}
-
-Verdict::Outcome outcome_named(const std::string& name, std::string& detail) {
-    if (name == "exact") return Verdict::Outcome::exact;
-    if (name == "within bound" || name == "ok") return Verdict::Outcome::within_bound;
-    if (name == "wrong" || name == "WRONG") return Verdict::Outcome::wrong;
-    if (name != "unchecked") detail = "unknown outcome \"" + name + "\"";
-    return Verdict::Outcome::unchecked;
-}
-
-// Files written before the kind was recorded, or by a later version with a
-// kind this one does not know, give `unknown` for a failure.
-FailureKind failure_kind_from(const json& entry, const std::string& failure) {
-    const auto kind = failure_kind_named(text_or(entry, "failure_kind", ""));
-    if (kind && (*kind != FailureKind::none || failure.empty())) return *kind;
-    return failure.empty() ? FailureKind::none : FailureKind::unknown;
-}
-
+// Each field of the table read back in its order; a file without a build
+// name gives its results to `default_build`.
 CaseResult result_from(const json& entry, const std::string& default_build) {
     if (!entry.is_object()) throw SavedResultsError("a result is not an object");
     CaseResult result;
-    const auto program = program_named(text_or(entry, "program", ""));
-    if (!program) throw SavedResultsError("a result names no known program");
-    result.program = *program;
-    const auto n = entry.find("n");
-    if (n == entry.end() || !n->is_number_integer() || n->get<long long>() < 1 ||
-        n->get<long long>() > largest_side_length)
-        throw SavedResultsError("a result has no valid side length n");
-    result.n = n->get<std::int32_t>();
-    result.build = text_or(entry, "build", default_build);
-    result.kernel_ms = numbers(entry, "kernel_ms");
-    result.wall_ms = numbers(entry, "wall_ms");
-    if (result.wall_ms.size() != result.kernel_ms.size())
-        result.wall_ms.resize(result.kernel_ms.size(), 0.0);
-    result.peak_resident_kib = static_cast<long>(number_or(entry, "peak_resident_mib", 0) * 1024);
-    result.failure = text_or(entry, "failure", "");
-    result.failure_kind = failure_kind_from(entry, result.failure);
-    result.failure_stderr = text_or(entry, "failure_stderr", "");
-    result.failure_stdout = text_or(entry, "failure_stdout", "");
-    // Results saved before a precision was asked for are judged by the default.
-    const double precision_percent = number_or(entry, "precision_percent", 1);
-    if (precision_percent > 0) result.precision = precision_percent / 100;
-    result.stopped_by =
-        stop_reason_named(text_or(entry, "stopped_by", "")).value_or(StopReason::none);
-    // Results saved before the speed verdict are judged by the default margin.
-    const double margin_percent = number_or(entry, "margin_percent", 100 * StopRule{}.margin);
-    if (margin_percent >= 0) result.margin = margin_percent / 100;
-    result.run_id = text_or(entry, "run_id", "");
-    // Without an occasion for every run, the runs are one stretch.
-    result.run_occasions = integers(entry, "run_occasions");
-    if (result.run_occasions.size() != result.kernel_ms.size()) result.run_occasions.clear();
-    result.environment_padding = integers(entry, "environment_padding_bytes");
-    result.directory_name_length = integers(entry, "directory_name_length");
-    const json verification = entry.value("verification", json::object());
-    if (verification.is_object()) {
-        Verdict& verdict = result.verdict;
-        verdict.detail = text_or(verification, "detail", "");
-        verdict.outcome =
-            outcome_named(text_or(verification, "outcome", "unchecked"), verdict.detail);
-        verdict.differing_elements =
-            static_cast<std::int64_t>(number_or(verification, "differing_elements", 0));
-        verdict.largest_ulp_difference =
-            static_cast<std::uint64_t>(number_or(verification, "largest_ulp_difference", 0));
-        verdict.largest_error = number_or(verification, "largest_error", 0);
-        verdict.bound = number_or(verification, "bound", 0);
-        verdict.checked_rows =
-            static_cast<std::int64_t>(number_or(verification, "checked_rows", 0));
+    for (const ResultField& field : result_fields()) {
+        if (!field.read) continue;
+        try {
+            field.read(value_at(entry, field.json_key), result);
+        } catch (const BadValue& error) {
+            throw SavedResultsError(std::string(field.json_key) + " " + error.what());
+        }
     }
+    if (result.build.empty()) result.build = default_build;
     return result;
 }
 

@@ -55,7 +55,7 @@ std::optional<double> occasion_spread(const Comparison& comparison) {
     std::vector<double> spreads;
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds) {
-            const auto& medians = figures.occasion_medians;
+            const auto& medians = figures.by_occasion.medians;
             if (medians.size() < 2) continue;
             const auto [low, high] = std::minmax_element(medians.begin(), medians.end());
             if (*low > 0) spreads.push_back(*high / *low - 1);

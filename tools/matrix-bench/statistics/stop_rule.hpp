@@ -80,9 +80,11 @@ struct CaseMeasure {
     int occasions_done = 0;
     int runs = 0;                   // per build
     double measured_seconds = 0;    // the most any build has spent
-    // Each build's log median per occasion, the baseline first.
+    // Each build's log median per occasion, the baseline first, as
+    // summarise_occasions gives them (occasion_summary.hpp).
     std::vector<std::vector<double>> log_medians;
-    // Each other build's paired log ratio to the baseline per occasion.
+    // Each other build's paired log ratio to the baseline per occasion
+    // that has one.
     std::vector<std::vector<double>> log_ratios;
 };
 

@@ -1,0 +1,3 @@
+#!/bin/sh
+# Lacks the execute permission.
+exit 0

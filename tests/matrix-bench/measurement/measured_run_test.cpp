@@ -1,0 +1,46 @@
+// A case's runs grouped by occasion in round order, and when two builds'
+// runs may be paired round by round.
+#include "measured_run.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace matrix_bench;
+
+namespace {
+
+MeasuredRun run(double kernel_ms, std::optional<int> occasion, int round) {
+    return {kernel_ms, kernel_ms + 1, occasion, round, std::nullopt};
+}
+
+TEST(MeasuredRuns, TimesByOccasionInRoundOrder) {
+    const std::vector<MeasuredRun> runs{run(3, 1, 3), run(1, 0, 0), run(4, 1, 2), run(2, 0, 1)};
+    EXPECT_EQ(times_by_occasion(runs), (TimesByOccasion{{0, {1, 2}}, {1, {4, 3}}}));
+    EXPECT_EQ(kernel_times(runs), (std::vector<double>{3, 1, 4, 2}));
+    EXPECT_EQ(wall_times(runs), (std::vector<double>{4, 2, 5, 3}));
+    // Runs saved without their occasions are one stretch, not occasion 0.
+    EXPECT_TRUE(times_by_occasion({run(1, std::nullopt, 0), run(2, 0, 1)}).empty());
+}
+
+TEST(MeasuredRuns, PairedOnlyInTheSameOccasionsAndRounds) {
+    const std::vector<MeasuredRun> runs{run(1, 0, 0), run(2, 1, 1)};
+    const struct {
+        const char* what;
+        std::vector<MeasuredRun> other;
+        bool paired;
+    } cases[] = {
+        {"the same places, other times", {run(5, 0, 0), run(6, 1, 1)}, true},
+        {"another round", {run(1, 0, 0), run(2, 1, 2)}, false},
+        {"another occasion", {run(1, 0, 0), run(2, 0, 1)}, false},
+        {"a run fewer", {run(1, 0, 0)}, false},
+        {"no occasions", {run(1, std::nullopt, 0), run(2, std::nullopt, 1)}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(in_same_rounds(runs, c.other), c.paired);
+    }
+    const std::vector<MeasuredRun> unplaced{run(1, std::nullopt, 0)};
+    EXPECT_FALSE(in_same_rounds(unplaced, unplaced));
+    EXPECT_FALSE(in_same_rounds({}, {}));
+}
+
+}  // namespace

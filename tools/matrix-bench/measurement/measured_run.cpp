@@ -1,0 +1,39 @@
+#include "measured_run.hpp"
+
+#include <algorithm>
+
+namespace matrix_bench {
+
+std::vector<double> kernel_times(const std::vector<MeasuredRun>& runs) {
+    std::vector<double> times;
+    for (const MeasuredRun& run : runs) times.push_back(run.kernel_ms);
+    return times;
+}
+
+std::vector<double> wall_times(const std::vector<MeasuredRun>& runs) {
+    std::vector<double> times;
+    for (const MeasuredRun& run : runs) times.push_back(run.wall_ms);
+    return times;
+}
+
+TimesByOccasion times_by_occasion(const std::vector<MeasuredRun>& runs) {
+    TimesByOccasion times;
+    if (!std::all_of(runs.begin(), runs.end(), [](const MeasuredRun& run) { return run.occasion; }))
+        return times;
+    std::vector<const MeasuredRun*> by_round;
+    for (const MeasuredRun& run : runs) by_round.push_back(&run);
+    std::stable_sort(by_round.begin(), by_round.end(),
+                     [](const MeasuredRun* a, const MeasuredRun* b) { return a->round < b->round; });
+    for (const MeasuredRun* run : by_round) times[*run->occasion].push_back(run->kernel_ms);
+    return times;
+}
+
+bool in_same_rounds(const std::vector<MeasuredRun>& first, const std::vector<MeasuredRun>& second) {
+    return !first.empty() &&
+           std::equal(first.begin(), first.end(), second.begin(), second.end(),
+                      [](const MeasuredRun& a, const MeasuredRun& b) {
+                          return a.occasion && a.occasion == b.occasion && a.round == b.round;
+                      });
+}
+
+}  // namespace matrix_bench
