@@ -33,7 +33,7 @@ void read_matrix(const char* path, std::int32_t& n, MatrixValues& values,
     std::ifstream file(path, std::ios::in | std::ios::binary);
     if (!file.is_open()) {
         if (policy == MissingInputPolicy::report) {
-            std::cerr << "Error: File not found\n";
+            std::cerr << missing_input_message;
             std::exit(1);
         }
         throw error_naming("Failed to open ", path);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "matrix_allocator.hpp"
@@ -18,6 +19,9 @@ enum class MissingInputPolicy {
 };
 
 extern const MissingInputPolicy build_missing_input_policy;
+
+// What the report policy prints on standard error, and nothing else.
+inline constexpr std::string_view missing_input_message = "Error: File not found\n";
 
 // Number of elements of an n-by-n matrix, computed in 64 bits.
 inline std::int64_t element_count(std::int32_t n) {

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"missing-input", "missing-second-input"},
                     false,
                     {},
-                    "time limit",
+                    "timed out after 3 s",
                     {"empty-input", "short-header", "zero-side-length", "negative-side-length",
                      "short-data", "huge-side-length", "different-side-lengths",
                      "input-is-directory", "unwritable-output"}}),
@@ -181,6 +181,67 @@ INSTANTIATE_TEST_SUITE_P(
             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
         return name;
     });
+
+// What `run` made of one build: its exit status and results.json's entries.
+struct Measured {
+    int exit_status = -1;
+    std::string out;
+    nlohmann::json results;
+};
+
+Measured measure(const fs::path& build, const std::string& program) {
+    const ScratchDir scratch;
+    RunOptions options;
+    options.arguments = {"run", "-b", "port=" + build.string(), "-p", program, "-n", "48", "-r",
+                         "2", "-o", (scratch / "out").string()};
+    const ProgramRun run = run_program(matrix_bench, scratch.path(), options);
+    Measured measured{run.exit_status, run.out, nullptr};
+    if (fs::exists(scratch / "out" / "results.json"))
+        measured.results = nlohmann::json::parse(read_file(scratch / "out" / "results.json"));
+    return measured;
+}
+
+// A port whose runtime prints a double as Java or C# do keeps the contract,
+// and `run` measures it; a form that is no JSON number fails both, in the
+// same words.
+TEST(ConformAndRun, ReadTheTimingLineAlike) {
+    const ScratchDir directory;
+    fs::create_symlink(conform_standins / "runtime_number_forms.sh", directory / "dense-addition");
+    ::setenv("CONFORM_REAL_PROGRAMS", PROGRAM_DIR, 1);
+    for (const std::string form : {"java", "csharp"}) {
+        SCOPED_TRACE(form);
+        ::setenv("TIME_FORM", form.c_str(), 1);
+        const Conformance conformance = conform(directory.path(), {"-p", "dense-addition"});
+        EXPECT_EQ(conformance.exit_status, 0) << conformance.table;
+        EXPECT_NE(conformance.table.find("E-"), std::string::npos) << conformance.table;
+        const Measured measured = measure(directory.path(), "dense-addition");
+        EXPECT_EQ(measured.exit_status, 0) << measured.out;
+        ASSERT_EQ(measured.results["results"].size(), 1u) << measured.out;
+        const auto& result = measured.results["results"][0];
+        EXPECT_EQ(result["verification"]["outcome"], "exact") << result.dump();
+        EXPECT_EQ(result["kernel_ms"].size(), 2u) << result.dump();
+    }
+
+    ::setenv("TIME_FORM", "point", 1);
+    const Conformance conformance = conform(directory.path(), {"-p", "dense-addition"});
+    const auto& [outcome, happened] = conformance.checks.at({"dense-addition", "timing-line"});
+    EXPECT_EQ(outcome, "failed");
+    const std::string words = "is not a JSON number";
+    const std::size_t at = happened.find(words);
+    ASSERT_NE(at, std::string::npos) << happened;
+    // The words with the time's digits left out: the two runs' times may differ.
+    const auto without_digits = [](std::string text) {
+        std::erase_if(text, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        return text;
+    };
+    const std::string problem = happened.substr(0, at + words.size());  // the time "0." is ...
+    const Measured measured = measure(directory.path(), "dense-addition");
+    EXPECT_EQ(measured.exit_status, 1);
+    ASSERT_EQ(measured.results["results"].size(), 1u) << measured.out;
+    EXPECT_EQ(without_digits(measured.results["results"][0]["failure"]),
+              without_digits("unexpected output: " + problem));
+    ::unsetenv("TIME_FORM");
+}
 
 // A product with fused multiply-adds comes within the bound, not exact:
 // its result checks fail with the verdict's words, and every other check
@@ -204,6 +265,33 @@ TEST(Conform, FusedMultiplyAddIsNotTheSameArithmetic) {
     EXPECT_NE(result.checks.at({"dense-product", "result-uniform"}).second.find("within bound"),
               std::string::npos);
     EXPECT_TRUE(intersection(failed, failure_checks).empty());
+}
+
+// A product computed on four threads is the very result, but not on one
+// CPU: single-thread alone fails.
+TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
+    const ScratchDir directory;
+    fs::create_symlink(THREADED_PRODUCT_PATH, directory / "dense-product");
+    const Conformance result = conform(directory.path(), {"-p", "dense-product"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.with_outcome("dense-product", "failed"), std::set<std::string>{"single-thread"})
+        << result.table;
+    EXPECT_NE(result.checks.at({"dense-product", "single-thread"}).second.find(
+                  "the kernel ran on more than one thread"),
+              std::string::npos);
+}
+
+// A port in Java, on one thread, under the JVM's default options: its
+// compiler and collector threads are the runtime's, not the kernel's. It
+// prints its time as Java does (1.0E-4 below a thousandth).
+TEST(Conform, AJavaPortOnOneThreadPasses) {
+    if (std::string(JAVA_STANDIN_CLASSES).empty()) GTEST_SKIP() << "javac is not installed";
+    const ScratchDir directory;
+    fs::create_symlink(conform_standins / "java_addition.sh", directory / "dense-addition");
+    ::setenv("JAVA_STANDIN_CLASSES", JAVA_STANDIN_CLASSES, 1);
+    const Conformance result = conform(directory.path(), {"-p", "dense-addition"});
+    EXPECT_EQ(result.exit_status, 0) << result.table;
+    EXPECT_EQ(result.with_outcome("dense-addition", "passed"), result.checks_of("dense-addition"));
 }
 
 TEST(Conform, MissingExecutablesAreAUsageError) {

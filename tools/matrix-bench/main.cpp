@@ -209,6 +209,9 @@ CLI::App* add_conform(CLI::App& app, ConformOptions& options) {
         ->capture_default_str();
     command->add_option("--scratch", options.scratch_parent,
                         "Where the checks run (default: $TMPDIR, else /tmp)");
+    command->add_option(
+        "--emulator", options.emulator,
+        "Run each executable through this program (qemu-aarch64 for an aarch64 build)");
     return command;
 }
 

@@ -185,6 +185,28 @@ TEST(Comparison, GeometricMeanOverCasesWhereBothHaveMedians) {
     EXPECT_EQ(figures(comparison, 0, 0).result.build, "base");
 }
 
+// A result within bound, of either build, is another arithmetic: its ratio
+// is shown but not of the same work, and the geometric mean leaves it out.
+TEST(Comparison, RatiosOfAResultWithinBoundAreLeftOutOfTheMean) {
+    const auto within_bound = [](CaseResult r) {
+        r.verdict.outcome = Verdict::Outcome::within_bound;
+        return r;
+    };
+    const Comparison comparison = compare_builds(
+        {"base", "other"},
+        {result("base", 64, {10, 10, 10, 10}), result("other", 64, {5, 5, 5, 5}),
+         result("base", 128, {10, 10, 10, 10}), within_bound(result("other", 128, {1, 1, 1, 1})),
+         within_bound(result("base", 256, {10, 10, 10, 10})), result("other", 256, {1, 1, 1, 1})});
+    EXPECT_TRUE(figures(comparison, 0, 1).same_work);
+    for (std::size_t c : {1u, 2u}) {
+        EXPECT_FALSE(figures(comparison, c, 1).same_work) << c;
+        EXPECT_NEAR(*figures(comparison, c, 1).ratio, 10.0, 1e-12) << c;
+    }
+    ASSERT_EQ(comparison.means.size(), 1u);
+    EXPECT_EQ(comparison.means[0].cases, 1);
+    EXPECT_NEAR(comparison.means[0].ratio, 2.0, 1e-12);
+}
+
 // The geometric mean's interval comes from each occasion's mean over the
 // cases: two cases that move together in each occasion do not average
 // their movement away, as they would if they were independent.

@@ -1,5 +1,5 @@
 // What a run did to M3.dat, told apart from what was there before, and the
-// excerpts of its streams that messages quote.
+// run in words.
 #include "observed_run.hpp"
 
 #include <gtest/gtest.h>
@@ -58,17 +58,7 @@ TEST(ObservedRun, RunPastTheTimeLimitIsKilled) {
     const ScratchDirectory directory;
     const ObservedRun run = observe_run("/bin/sh", directory.path(), 0.2, {"-c", "sleep 30"});
     EXPECT_TRUE(run.child.timed_out);
-    EXPECT_NE(describe_run(run).find("killed at the time limit"), std::string::npos);
-}
-
-TEST(Excerpt, TwoLinesAtMostWithControlCharactersShown) {
-    EXPECT_EQ(excerpt(""), "(empty)");
-    EXPECT_EQ(excerpt("a\tb\r\n"), "\"a\\tb\\r\\n\"");
-    EXPECT_EQ(excerpt(std::string("\x01\"", 2)), "\"\\x01\\\"\"");
-    EXPECT_EQ(excerpt("one\ntwo\nthree\n"), "\"one\\ntwo\\n\" ... (14 bytes)");
-    const std::string long_line(500, 'x');
-    EXPECT_NE(excerpt(long_line).find("... (500 bytes)"), std::string::npos);
-    EXPECT_LT(excerpt(long_line).size(), 150u);
+    EXPECT_NE(describe_run(run).find("timed out after 0.2 s"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <numeric>
 
+#include "missing_input.hpp"
+
 using namespace matrix_bench;
 
 namespace {
@@ -26,11 +28,12 @@ std::string joined(const std::vector<std::string>& problems) {
 }
 
 TEST(FailureProblems, EachBrokenRuleIsNamed) {
-    const std::string message = missing_input_message;
+    const std::string message(missing_input_message);
     ObservedRun exit_zero = failed_run();
     exit_zero.child.exit_status = 0;
     ObservedRun hung = failed_run();
     hung.child.timed_out = true;
+    hung.timeout_seconds = 10;
     hung.child.exit_status = -1;
     hung.child.signal = 9;
     const struct {
@@ -42,7 +45,7 @@ TEST(FailureProblems, EachBrokenRuleIsNamed) {
     } cases[] = {
         {"silent failure", failed_run(), ErrorMessage::none, PolicyExpectation::either, ""},
         {"exit 0", exit_zero, ErrorMessage::none, PolicyExpectation::either, "exit status 0 after a failure"},
-        {"hang", hung, ErrorMessage::none, PolicyExpectation::either, "no exit within the time limit"},
+        {"hang", hung, ErrorMessage::none, PolicyExpectation::either, "timed out after 10 s"},
         {"stdout", failed_run("oops\n"), ErrorMessage::none, PolicyExpectation::either,
          "standard output not empty after a failure"},
         {"stderr", failed_run("", "oops\n"), ErrorMessage::none, PolicyExpectation::either,

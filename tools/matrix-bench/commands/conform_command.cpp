@@ -8,6 +8,7 @@
 #include "command_notes.hpp"
 #include "conformance_report.hpp"
 #include "interrupts.hpp"
+#include "program_path.hpp"
 #include "scratch_directory.hpp"
 
 namespace matrix_bench {
@@ -27,6 +28,10 @@ ConformSettings conform_settings(const ConformOptions& options) {
     settings.timeout_seconds = options.timeout_seconds;
     settings.scratch_parent =
         options.scratch_parent.empty() ? default_scratch_parent() : options.scratch_parent;
+    settings.emulator = options.emulator;
+    // An emulator named without a path is looked up in PATH, as a shell would.
+    if (settings.emulator && !settings.emulator->has_parent_path())
+        if (const auto found = find_in_path(settings.emulator->string())) settings.emulator = *found;
     return settings;
 }
 

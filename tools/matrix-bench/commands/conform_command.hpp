@@ -19,6 +19,8 @@ struct ConformOptions {
     std::optional<std::filesystem::path> json_file;
     double timeout_seconds = ConformSettings{}.timeout_seconds;
     std::filesystem::path scratch_parent;  // empty: $TMPDIR or /tmp
+    // Runs each executable through this (qemu-aarch64); a bare name is looked up in PATH.
+    std::optional<std::filesystem::path> emulator;
 };
 
 // Exit statuses: 0 every check passed, 1 a check failed or was not run, 2

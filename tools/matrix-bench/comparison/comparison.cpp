@@ -70,6 +70,10 @@ Relation relation_of(const RatioEstimate& estimate, double margin) {
     return Relation::undecided;
 }
 
+bool within_bound(const BuildFigures& figures) {
+    return figures.result.verdict.outcome == Verdict::Outcome::within_bound;
+}
+
 void relate(BuildFigures& figures, const BuildFigures& baseline, double drift) {
     if (!usable(figures.result) || !usable(baseline.result)) {
         figures.relation = Relation::not_measured;
@@ -183,7 +187,8 @@ Comparison compare_builds(const std::vector<std::string>& builds,
             }
             if (baseline == one_case.builds.end()) continue;  // nothing to relate to
             relate(figures, *baseline, drift_of(figures.result.build));
-            if (figures.ratio) {
+            figures.same_work = !within_bound(figures) && !within_bound(*baseline);
+            if (figures.ratio && figures.same_work) {
                 MeanParts& mean = parts[figures.result.build];
                 mean.cases.push_back(&figures);
                 mean.baselines.push_back(&*baseline);

@@ -65,6 +65,10 @@ struct BuildFigures {
     // occasions), with each one's paired log ratio where `paired`.
     OccasionSummary by_occasion;
     bool paired = false;  // the ratio comes from rounds of the same run
+    // False where this build's or the baseline's result is within bound but
+    // not exact: another arithmetic, so its ratio is not of the same work,
+    // and the geometric mean leaves it out.
+    bool same_work = true;
 };
 
 struct CaseComparison {
@@ -73,8 +77,8 @@ struct CaseComparison {
     std::vector<BuildFigures> builds;  // in build order; builds without a result are absent
 };
 
-// Over the cases where both builds succeeded and were verified, significant
-// or not; `interval` is missing when some case's runs give no interval.
+// Over the cases where both builds succeeded and were verified, and both
+// results were exact (of the same work), significant or not; `interval` is missing when some case's runs give no interval.
 struct GeometricMean {
     std::string build;
     double ratio = 0;

@@ -27,6 +27,8 @@ std::vector<std::string> conform_problems(const ConformSettings& settings) {
                 problems.push_back("no executable " + executable.string() +
                                    " (check some programs alone with -p)");
         }
+    if (settings.emulator && ::access(settings.emulator->c_str(), X_OK) != 0)
+        problems.push_back("no executable emulator " + settings.emulator->string());
     if (!fs::is_directory(settings.scratch_parent, error))
         problems.push_back("scratch directory " + settings.scratch_parent.string() +
                            " does not exist");
@@ -65,6 +67,7 @@ std::vector<CheckResult> check_conformance(const ConformSettings& settings) {
         under_test.program = program;
         under_test.executable = executable_of(settings, program);
         under_test.settings = &settings;
+        under_test.platform = executable_platform(under_test.executable);
         results.push_back(first_run_check(under_test));
         settings.note(duration_note(under_test));
         for (auto group : {result_checks, time_checks, failure_checks})

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct ConformSettings {
     PolicyExpectation policy = PolicyExpectation::either;
     // Longest wall time of one run.
     double timeout_seconds = 10;
+    // Runs each executable through this program (an emulator such as
+    // qemu-aarch64), which gets the executable's path before its arguments.
+    std::optional<std::filesystem::path> emulator;
     std::filesystem::path scratch_parent;
     // Lines for the user while the checks run (how long they should take).
     std::function<void(const std::string&)> note = [](const std::string&) {};

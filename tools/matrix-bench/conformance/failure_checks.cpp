@@ -6,6 +6,8 @@
 
 #include "conformance.hpp"
 #include "input_cases.hpp"
+#include "missing_input.hpp"
+#include "output_excerpt.hpp"
 #include "program_under_test.hpp"
 #include "scratch_directory.hpp"
 
@@ -19,7 +21,8 @@ constexpr long largest_failure_kib = 1024 * 1024;
 
 std::string error_text(ErrorMessage message, PolicyExpectation policy) {
     if (message == ErrorMessage::none) return "nothing on standard error";
-    const std::string report = "\"Error: File not found\\n\" on standard error";
+    const std::string report =
+        quoted_excerpt(std::string(missing_input_message)) + " on standard error";
     if (message == ErrorMessage::maybe_missing && policy != PolicyExpectation::quiet)
         return "nothing or " + report;
     switch (policy) {

@@ -6,13 +6,14 @@
 #include <iterator>
 #include <optional>
 
+#include "output_excerpt.hpp"
+#include "run_ending.hpp"
+
 namespace matrix_bench {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::uint64_t output_limit = 1 << 20;
 
 // "M3.dat" as it is: missing, a regular file with its bytes, or something
 // else (a directory) told by its kind alone.
@@ -41,19 +42,6 @@ OutputChange change_between(const FileState& before, const FileState& after) {
     return before == after ? OutputChange::left_alone : OutputChange::changed;
 }
 
-std::string escaped(char c) {
-    switch (c) {
-        case '\n': return "\\n";
-        case '\r': return "\\r";
-        case '\t': return "\\t";
-        case '"': return "\\\"";
-        case '\\': return "\\\\";
-    }
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) return fmt::format("\\x{:02x}", byte);
-    return std::string(1, c);
-}
-
 }  // namespace
 
 ObservedRun observe_run(const fs::path& program, const fs::path& directory,
@@ -64,28 +52,14 @@ ObservedRun observe_run(const fs::path& program, const fs::path& directory,
     options.working_directory = directory;
     options.arguments = arguments;
     options.timeout_seconds = timeout_seconds;
-    options.output_limit_bytes = output_limit;
+    options.output_limit_bytes = output_limit_bytes;
     ObservedRun run;
+    run.timeout_seconds = timeout_seconds;
     run.child = run_child(program, options);
     const FileState after = state_of(output);
     run.output = change_between(before, after);
     run.output_bytes = after.bytes;
     return run;
-}
-
-std::string excerpt(const std::string& text) {
-    if (text.empty()) return "(empty)";
-    constexpr std::size_t longest = 120;
-    std::string shown;
-    int lines = 0;
-    std::size_t used = 0;
-    for (; used < text.size() && shown.size() < longest && lines < 2; ++used) {
-        shown += escaped(text[used]);
-        if (text[used] == '\n') ++lines;
-    }
-    std::string result = "\"" + shown + "\"";
-    if (used < text.size()) result += fmt::format(" ... ({} bytes)", text.size());
-    return result;
 }
 
 std::string_view output_change_name(OutputChange change) {
@@ -99,23 +73,12 @@ std::string_view output_change_name(OutputChange change) {
 }
 
 std::string describe_run(const ObservedRun& run) {
-    const ChildRun& child = run.child;
-    std::string ending;
-    if (child.timed_out)
-        ending = fmt::format("killed at the time limit after {:.0f} ms", child.wall_ms);
-    else if (child.output_overflowed)
-        ending = "killed for printing more than 1 MiB";
-    else if (child.signal != 0)
-        ending = fmt::format("killed by signal {}", child.signal);
-    else if (child.exit_status == 127)
-        ending = "exit status 127 (could not be executed?)";
-    else
-        ending = fmt::format("exit status {}", child.exit_status);
     std::string m3 = fmt::format("M3.dat {}", output_change_name(run.output));
     if (run.output == OutputChange::created || run.output == OutputChange::changed)
         m3 += fmt::format(" ({} bytes)", run.output_bytes.size());
-    return fmt::format("{}, standard output {}, standard error {}, {}", ending,
-                       excerpt(child.out), excerpt(child.err), m3);
+    return fmt::format("{}, standard output {}, standard error {}, {}",
+                       ending_words(run.child, run.timeout_seconds), quoted_excerpt(run.child.out),
+                       quoted_excerpt(run.child.err), m3);
 }
 
 }  // namespace matrix_bench

@@ -20,22 +20,19 @@ enum class OutputChange {
 
 struct ObservedRun {
     ChildRun child;
+    double timeout_seconds = 0;  // the time limit it ran under
     OutputChange output = OutputChange::none;
     std::string output_bytes;  // "M3.dat" after the run, when it is a regular file
 };
 
 // Runs `program` in `directory` with `arguments` and a time limit;
-// standard output and error are captured up to 1 MiB each.
+// standard output and error are captured up to output_limit_bytes each.
 ObservedRun observe_run(const std::filesystem::path& program,
                         const std::filesystem::path& directory, double timeout_seconds,
                         const std::vector<std::string>& arguments = {});
 
-// The start of `text` for a message: up to two lines, control characters
-// escaped, "(empty)" when there is nothing.
-std::string excerpt(const std::string& text);
-
-// What happened, on one line: "exit status 1, standard output "...",
-// standard error empty, M3.dat left alone".
+// What happened, on one line: "exit status 1, standard output (empty),
+// standard error "..."", M3.dat left alone", the ending in run_ending's words.
 std::string describe_run(const ObservedRun& run);
 
 std::string_view output_change_name(OutputChange change);

@@ -12,8 +12,16 @@ bool given_up(const ProgramUnderTest& program) {
 
 ObservedRun run_program(ProgramUnderTest& program, const std::filesystem::path& directory,
                         const std::vector<std::string>& arguments) {
-    ObservedRun run =
-        observe_run(program.executable, directory, program.settings->timeout_seconds, arguments);
+    const ConformSettings& settings = *program.settings;
+    std::vector<std::string> emulated;
+    if (settings.emulator) {
+        // The emulator starts in the run's directory: it needs the whole path.
+        emulated.push_back(std::filesystem::absolute(program.executable).string());
+        emulated.insert(emulated.end(), arguments.begin(), arguments.end());
+    }
+    ObservedRun run = settings.emulator
+                          ? observe_run(*settings.emulator, directory, settings.timeout_seconds, emulated)
+                          : observe_run(program.executable, directory, settings.timeout_seconds, arguments);
     program.timeouts += run.child.timed_out;
     return run;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check_result.hpp"
+#include "executable_platform.hpp"
 #include "observed_run.hpp"
 #include "programs.hpp"
 #include "run_expectations.hpp"
@@ -24,11 +25,13 @@ struct FirstRun {
     std::int32_t n = 0;
     ObservedRun run;
     std::optional<double> kernel_ms;  // when it printed a timing line
+    std::vector<double> thread_ms;    // each thread's CPU time, the largest first
 };
 
 struct ProgramUnderTest {
     Program program{};
     std::filesystem::path executable;
+    ExecutablePlatform platform;  // whose default NaN the results hold
     const ConformSettings* settings = nullptr;
     int timeouts = 0;
     std::optional<FirstRun> first_run;

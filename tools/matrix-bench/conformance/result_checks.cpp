@@ -20,17 +20,24 @@ std::string expected_text(const ResultCase& c) {
 }
 
 // The first element whose bits differ, in words; nothing when all agree.
-std::optional<std::string> bit_difference(const ExpectedResult& expected, const std::string& bytes) {
+// The loops ran here: where they made this host's default NaN, the program
+// makes its own platform's (the inputs hold neither as a NaN of their own).
+std::optional<std::string> bit_difference(const ExpectedResult& expected, const std::string& bytes,
+                                          const ExecutablePlatform& platform) {
+    const std::uint32_t host_nan = host_default_nan();
     for (std::size_t i = 0; i < expected.exact.size(); ++i) {
         std::uint32_t got = 0;
         if (4 + 4 * i + 4 > bytes.size()) return "M3.dat ends early";
         std::memcpy(&got, bytes.data() + 4 + 4 * i, 4);
-        const auto want = std::bit_cast<std::uint32_t>(expected.exact[i]);
+        auto want = std::bit_cast<std::uint32_t>(expected.exact[i]);
+        const bool default_nan = want == host_nan;
+        if (default_nan) want = platform.default_nan;
         if (got != want)
             return fmt::format(
                 "not every bit through: element {} (row {}, column {}) is {:08X}, the loops "
-                "give {:08X}",
-                i, i / expected.n, i % expected.n, got, want);
+                "give {:08X}{}",
+                i, i / expected.n, i % expected.n, got, want,
+                default_nan ? fmt::format(" ({}'s default NaN)", platform.name) : "");
     }
     return std::nullopt;
 }
@@ -56,7 +63,7 @@ CheckResult result_check(ProgramUnderTest& program, const ResultCase& c) {
     std::vector<std::string> problems = success_problems(run, n);
     if (problems.empty()) {
         const auto problem =
-            c.every_bit ? bit_difference(expected, run.output_bytes)
+            c.every_bit ? bit_difference(expected, run.output_bytes, program.platform)
                         : verdict_problem(judge_result(expected, directory / "M3.dat"));
         if (problem) problems.push_back(*problem);
     }

@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
-namespace matrix_bench {
+#include "missing_input.hpp"
+#include "output_excerpt.hpp"
+#include "run_ending.hpp"
 
-const std::string missing_input_message = "Error: File not found\n";
+namespace matrix_bench {
 
 std::optional<PolicyExpectation> policy_expectation_named(std::string_view name) {
     if (name == "report") return PolicyExpectation::report;
@@ -23,14 +25,8 @@ std::string_view policy_expectation_name(PolicyExpectation policy) {
 }
 
 std::optional<std::string> abnormal_end(const ObservedRun& run) {
-    const ChildRun& child = run.child;
-    if (child.timed_out)
-        return fmt::format("no exit within the time limit: killed after {:.1f} s",
-                           child.wall_ms / 1000);
-    if (child.output_overflowed) return "printed more than 1 MiB and was killed";
-    if (child.signal != 0) return fmt::format("killed by signal {}", child.signal);
-    if (child.exit_status == 127) return "exit status 127: could not be executed";
-    return std::nullopt;
+    if (run_ending(run.child) == RunEnding::exited) return std::nullopt;
+    return ending_words(run.child, run.timeout_seconds);
 }
 
 namespace {
@@ -42,17 +38,20 @@ std::optional<std::string> error_stream_problem(const std::string& err, ErrorMes
     if (message == ErrorMessage::none || policy == PolicyExpectation::quiet) {
         if (silent) return std::nullopt;
         return message == ErrorMessage::none
-                   ? "standard error not empty after a failure: " + excerpt(err)
+                   ? "standard error not empty after a failure: " + quoted_excerpt(err)
                    : "the quiet policy says nothing on a missing input, but standard error "
-                     "holds " + excerpt(err);
+                     "holds " + quoted_excerpt(err);
     }
     if (reported) return std::nullopt;
     if (silent && (message == ErrorMessage::maybe_missing || policy == PolicyExpectation::either))
         return std::nullopt;
-    if (silent) return "the report policy writes \"Error: File not found\\n\" on standard error "
-                       "for a missing input, but standard error is empty";
-    return "standard error is neither empty nor exactly \"Error: File not found\\n\": " +
-           excerpt(err);
+    const std::string message_text = quoted_excerpt(std::string(missing_input_message));
+    if (silent)
+        return fmt::format("the report policy writes {} on standard error for a missing input, "
+                           "but standard error is empty",
+                           message_text);
+    return fmt::format("standard error is neither empty nor exactly {}: {}", message_text,
+                       quoted_excerpt(err));
 }
 
 }  // namespace
@@ -65,7 +64,8 @@ std::vector<std::string> failure_problems(const ObservedRun& run, ErrorMessage m
         problems.push_back(
             fmt::format("exit status {} after a failure, expected 1", run.child.exit_status));
     if (!run.child.out.empty())
-        problems.push_back("standard output not empty after a failure: " + excerpt(run.child.out));
+        problems.push_back("standard output not empty after a failure: " +
+                           quoted_excerpt(run.child.out));
     if (const auto problem = error_stream_problem(run.child.err, message, policy))
         problems.push_back(*problem);
     if (run.output == OutputChange::created)

@@ -26,9 +26,6 @@ enum class ErrorMessage {
     maybe_missing  // nothing, or that message (an input that is a directory)
 };
 
-// The text "Error: File not found" and a line feed.
-extern const std::string missing_input_message;
-
 // A failure: exit status 1, nothing on standard output, standard error as
 // `message` and the policy say, "M3.dat" neither created nor changed.
 std::vector<std::string> failure_problems(const ObservedRun& run, ErrorMessage message,
@@ -42,7 +39,8 @@ std::vector<std::string> success_problems(const ObservedRun& run, std::int32_t n
 // shows, for the information of a check made without --policy.
 std::string policy_seen(const ObservedRun& run);
 
-// Why the run did not end in time or did not end by itself, if so.
+// Why the run did not end in time or did not end by itself, if so, in
+// run_ending's words.
 std::optional<std::string> abnormal_end(const ObservedRun& run);
 
 }  // namespace matrix_bench

@@ -6,13 +6,16 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 
 #include "conformance.hpp"
 #include "input_cases.hpp"
+#include "output_excerpt.hpp"
 #include "program_under_test.hpp"
 #include "scratch_directory.hpp"
 #include "stalled_pipe.hpp"
-#include "timing_line_form.hpp"
+#include "thread_times.hpp"
+#include "timing_line.hpp"
 
 namespace matrix_bench {
 
@@ -21,19 +24,23 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::int32_t first_run_size = 32;
-// The kernel time aimed at for the run that shows threads and units: long
-// enough that a second thread shows in the CPU time; the C++ programs reach
-// the largest sizes below first, in a fraction of a second.
+// The largest timing run's printed time and its CPU time's growth from the
+// first timing run aimed at: long enough that a time in seconds shows, and
+// that a kernel's second thread stands clear of the allowance for a
+// runtime's own threads and of the clock's 10 ms ticks.
 constexpr double timing_run_target_ms = 150;
+constexpr double timing_run_cpu_growth_ms = 300;
 // No single thread does more: a time implying more was not in milliseconds.
 constexpr double most_flops_per_second = 1e12;
 // The share of the stall whose appearance in the time fails the check.
 constexpr double stall_share_seen = 0.5;
 
+// Large enough that a fast port computing on two threads still prints the
+// target time, so that its second thread's CPU time shows (single-thread).
 std::int32_t largest_timing_size(Program program) {
     switch (program) {
-        case Program::gauss_jordan: return 512;
-        case Program::dense_product: return 768;
+        case Program::gauss_jordan: return 1024;
+        case Program::dense_product: return 2048;
         case Program::dense_addition: return 1024;
     }
     return first_run_size;
@@ -77,12 +84,15 @@ CheckResult first_run_check(ProgramUnderTest& program) {
         first_run_size);
     const ScratchDirectory directory(scratch_parent(program));
     write_default_inputs(program.program, first_run_size, directory.path());
-    FirstRun first{first_run_size, run_program(program, directory.path()), std::nullopt};
+    ThreadTimes threads;
+    FirstRun first{first_run_size, run_program(program, directory.path()), std::nullopt,
+                   threads.stop()};
     std::vector<std::string> problems = ended_well(first.run);
     const TimingLineReading reading = read_timing_line(first.run.child.out);
     if (!reading.line) problems.push_back(reading.problem);
     if (!first.run.child.err.empty())
-        problems.push_back("standard error not empty on success: " + excerpt(first.run.child.err));
+        problems.push_back("standard error not empty on success: " +
+                           quoted_excerpt(first.run.child.err));
     CheckResult result = judged(program, "timing-line", expected, problems, &first.run);
     if (reading.line)
         if (const auto note = number_format_note(*reading.line))
@@ -100,12 +110,15 @@ struct TimedRun {
     std::int32_t n = 0;
     ObservedRun run;
     std::optional<double> ms;
+    std::vector<double> thread_ms;  // each thread's CPU time, the largest first
 };
 
 TimedRun timed_run(ProgramUnderTest& program, std::int32_t n) {
     const ScratchDirectory directory(scratch_parent(program));
     write_default_inputs(program.program, n, directory.path());
-    TimedRun timed{n, run_program(program, directory.path()), std::nullopt};
+    ThreadTimes threads;
+    TimedRun timed{n, run_program(program, directory.path()), std::nullopt, {}};
+    timed.thread_ms = threads.stop();
     std::vector<std::string> unread;
     timed.ms = kernel_time(timed.run, unread);
     return timed;
@@ -156,12 +169,62 @@ void add_growth_problem(Program program, const TimedRun& small, const TimedRun& 
             small.n, large.n, cpu_growth, printed_growth));
 }
 
-// Runs at growing sizes until the printed time reaches the target or the
-// size its largest. Each step at most doubles the side length, and none is
-// taken once a run's wall time, times 16 (doubling costs up to 8 times the
-// work, and a busy machine adds its share), would pass the time limit: a
-// printed time in the wrong unit cannot drive the size into a run that
-// times out.
+// CPU time of the threads besides the busiest allowed at the largest size
+// over what the smaller runs showed, besides a share of the busiest's: a
+// JVM's compiler threads took from 60 to 140 ms in runs of one size, Go's
+// collector workers a third of the main thread's time in the product; a
+// kernel split over two threads gives the second one half or more.
+constexpr double thread_allowance_ms = 50;
+constexpr double thread_allowance_share = 1.0 / 3;
+
+// The CPU time of every thread but the busiest one.
+double other_threads_ms(const TimedRun& run) {
+    if (run.thread_ms.empty()) return 0;
+    return std::accumulate(run.thread_ms.begin() + 1, run.thread_ms.end(), 0.0);
+}
+
+// Whether the largest run computed on more than one thread. Each thread's
+// CPU time is sampled while the run goes on (thread_times.hpp), so a busy
+// machine, which stretches the wall time and runs threads by turns, hides
+// nothing. A runtime's own threads (a JIT compiler, a collector) take CPU
+// time besides the main thread's in every run, and hardly more at a larger
+// n once the loops are hot; a kernel split over k threads gives the others
+// (k - 1) / k of its time, which grows with the kernel's n³ (n² for the
+// addition). So what the other threads took in the largest run is set
+// against the most they took in a run of at most half its side length (the
+// first run, of n = 32, among them), where the kernel's share is an eighth
+// (a quarter) of the largest's: only the kernel's growth counts. A kernel
+// far shorter than the runtime's noise, as the addition's, shows nothing
+// either way.
+struct ThreadJudgement {
+    bool one_thread = true;
+    std::string figures;  // what the judgement rests on, in words; empty without /proc
+};
+
+ThreadJudgement judge_threads(const TimedRun& first, const std::vector<TimedRun>& runs) {
+    const TimedRun& largest = runs.back();
+    if (largest.thread_ms.empty()) return {};  // no /proc to read
+    double background = other_threads_ms(first);
+    for (const TimedRun& run : runs)
+        if (2 * run.n <= largest.n) background = std::max(background, other_threads_ms(run));
+    const double busiest = largest.thread_ms.front();
+    const double others = other_threads_ms(largest);
+    const double allowed = background + thread_allowance_share * busiest + thread_allowance_ms;
+    return {others <= allowed,
+            fmt::format("n = {}: {} thread{}, the busiest took {:.0f} ms of CPU time and the "
+                        "others {:.0f} ms, where at half that side length or less they took at "
+                        "most {:.0f} ms (allowed {:.0f} ms)",
+                        largest.n, largest.thread_ms.size(),
+                        largest.thread_ms.size() == 1 ? "" : "s", busiest, others, background,
+                        allowed)};
+}
+
+// Runs at growing sizes until the printed time and the CPU time's growth
+// from the first of them reach their targets, or the size its largest. Each
+// step at most doubles the side length, and none is taken once a run's
+// wall time, times 16 (doubling costs up to 8 times the work, and a busy
+// machine adds its share), would pass the time limit: a printed time in the
+// wrong unit cannot drive the size into a run that times out.
 std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
     std::vector<TimedRun> runs{std::move(probe)};
     const double exponent = program.program == Program::dense_addition ? 0.5 : 1.0 / 3;
@@ -169,11 +232,14 @@ std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
     const double limit_ms = program.settings->timeout_seconds * 1e3;
     while (true) {
         const TimedRun& last = runs.back();
-        if (!last.ms || *last.ms >= timing_run_target_ms || last.n >= largest ||
-            last.run.child.wall_ms * 16 > limit_ms)
-            break;
-        const double factor =
-            std::min(2.0, std::pow(timing_run_target_ms / std::max(*last.ms, 1e-3), exponent));
+        if (!last.ms || last.n >= largest || last.run.child.wall_ms * 16 > limit_ms) break;
+        // The CPU time's growth too: on a busy machine the printed time
+        // grows by the waits, and a kernel split over threads takes less.
+        const double cpu_growth = last.run.child.cpu_ms - runs.front().run.child.cpu_ms;
+        const double reached = std::min(*last.ms / timing_run_target_ms,
+                                        cpu_growth / timing_run_cpu_growth_ms);
+        if (reached >= 1) break;
+        const double factor = std::min(2.0, std::pow(1 / std::max(reached, 1e-6), exponent));
         const auto n = std::min(largest, static_cast<std::int32_t>(last.n * factor));
         if (n <= last.n) break;
         runs.push_back(timed_run(program, n));
@@ -247,9 +313,10 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
     };
     const auto thread_expected = [](std::int32_t n) {
         return fmt::format(
-            "default inputs of n = {}: CPU time no larger than wall time + 10 % + 20 ms (+ what "
-            "the first run's start-up took beyond its wall time): one thread",
-            n);
+            "default inputs of n = {}: the CPU time of the threads besides the busiest no more "
+            "than the most they took at half that side length or less (a runtime's own "
+            "threads) + {:.0f} % of the busiest's + {:.0f} ms: the kernel on one thread",
+            n, 100 * thread_allowance_share, thread_allowance_ms);
     };
     if (given_up(program)) {
         results.push_back(not_run(program, "time-in-milliseconds", units_expected(0)));
@@ -258,7 +325,8 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
         return results;
     }
 
-    const TimedRun first{first_run_size, program.first_run->run, program.first_run->kernel_ms};
+    const TimedRun first{first_run_size, program.first_run->run, program.first_run->kernel_ms,
+                         program.first_run->thread_ms};
     const std::vector<TimedRun> runs = growing_runs(program, timed_run(program, 2 * first_run_size));
     const TimedRun& timed = runs.back();
     std::vector<std::string> units = ended_well(timed.run);
@@ -269,16 +337,13 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
                              &timed.run));
 
     std::vector<std::string> threads = ended_well(timed.run);
-    const ChildRun& start_up = first.run.child;
-    const double start_up_excess = std::max(0.0, start_up.cpu_ms - start_up.wall_ms);
-    const double allowed = timed.run.child.wall_ms * 1.1 + 20 + start_up_excess;
-    if (threads.empty() && timed.run.child.cpu_ms > allowed)
-        threads.push_back(fmt::format(
-            "CPU time {:.0f} ms over a wall time of {:.0f} ms (allowed {:.0f} ms): it ran on "
-            "more than one CPU at once",
-            timed.run.child.cpu_ms, timed.run.child.wall_ms, allowed));
+    const ThreadJudgement judgement = judge_threads(first, runs);
+    if (threads.empty() && !judgement.one_thread)
+        threads.push_back(judgement.figures + ": the kernel ran on more than one thread");
     results.push_back(
         judged(program, "single-thread", thread_expected(timed.n), threads, &timed.run));
+    if (threads.empty() && !judgement.figures.empty())
+        results.back().information.push_back(judgement.figures);
 
     if (given_up(program))
         results.push_back(not_run(program, "time-excludes-reading", stall_expected));

@@ -15,17 +15,15 @@
 #include "occasion_interval.hpp"
 #include "output_excerpt.hpp"
 #include "provenance.hpp"
+#include "run_ending.hpp"
 #include "scratch_directory.hpp"
+#include "timing_line.hpp"
 
 namespace matrix_bench {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A program prints one short line; far more output is a fault, stopped
-// before it fills the memory that captures it.
-constexpr std::uint64_t output_limit_bytes = 1 << 20;
 
 void fail(CaseResult& result, FailureKind kind, std::string text) {
     result.failure_kind = kind;
@@ -108,7 +106,7 @@ std::optional<MeasuredRun> run_once(BuildCase& entry, Program program,
         std::max(entry.result.peak_resident_kib, run.peak_resident_kib);
     MeasuredRun measured;
     // run_failure found the timing line.
-    measured.kernel_ms = checked(parse_timing_line(run.out));
+    measured.kernel_ms = checked(read_timing_line(run.out).line).ms;
     measured.wall_ms = run.wall_ms;
     measured.setup = setup;
     return measured;

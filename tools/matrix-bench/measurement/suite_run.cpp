@@ -3,29 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <regex>
 
 #include "case_run.hpp"
-#include "internal_check.hpp"
 #include "interrupts.hpp"
 #include "occasion_order.hpp"
 
 namespace matrix_bench {
-
-std::optional<double> parse_timing_line(const std::string& output) {
-    static const std::regex line(
-        R"(\{"execution_time_ms": (-?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:e[+-][0-9]+)?)\}\n)");
-    std::smatch match;
-    if (!std::regex_match(output, match, line)) return std::nullopt;
-    // No run takes a negative or an infinite time; strtod, unlike stod, does
-    // not throw on a value out of range.
-    const double ms = std::strtod(match[1].str().c_str(), nullptr);
-    if (!std::isfinite(ms) || ms < 0) return std::nullopt;
-    return ms;
-}
 
 namespace {
 
@@ -79,23 +63,6 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
         }
     }
     return results_of(cases);
-}
-
-std::string timeout_failure(double seconds) { return fmt::format("timed out after {} s", seconds); }
-
-std::optional<RunFailure> run_failure(const ChildRun& run, std::optional<double> timeout_seconds) {
-    using enum FailureKind;
-    // Only a run with a time limit can time out.
-    if (run.timed_out) return RunFailure{timed_out, timeout_failure(checked(timeout_seconds))};
-    if (run.output_overflowed) return RunFailure{output_overflow, "printed more than 1 MiB"};
-    if (run.exit_status == 127) return RunFailure{not_executable, "could not be executed"};
-    if (run.signal != 0)
-        return RunFailure{killed_by_signal, "killed by signal " + std::to_string(run.signal)};
-    if (run.exit_status != 0)
-        return RunFailure{exit_status, "exit status " + std::to_string(run.exit_status)};
-    if (!run.err.empty()) return RunFailure{unexpected_standard_error, "unexpected standard error"};
-    if (!parse_timing_line(run.out)) return RunFailure{unexpected_output, "unexpected output"};
-    return std::nullopt;
 }
 
 }  // namespace matrix_bench

@@ -78,10 +78,6 @@ struct CaseResult {
     bool succeeded() const { return failure.empty() && verdict.outcome != Verdict::Outcome::wrong; }
 };
 
-// Parses the one line a successful run prints; nothing when it differs in
-// any byte from {"execution_time_ms": <number>} and a line feed.
-std::optional<double> parse_timing_line(const std::string& output);
-
 struct SuiteCallbacks {
     // One line of text as each step starts.
     std::function<void(const std::string&)> progress = [](const std::string&) {};
@@ -105,15 +101,5 @@ struct SuiteCallbacks {
 // Runs every case and returns all results, case by case, builds in order.
 // Stops early, returning the cases finished so far, once interrupted().
 std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks);
-
-// The failure shown for a run killed at its time limit: "timed out after 600 s".
-std::string timeout_failure(double seconds);
-
-// What went wrong with one run of a program, or nothing when it went right.
-struct RunFailure {
-    FailureKind kind;
-    std::string text;
-};
-std::optional<RunFailure> run_failure(const ChildRun& run, std::optional<double> timeout_seconds);
 
 }  // namespace matrix_bench

@@ -79,7 +79,8 @@ std::string relation_text(const BuildFigures& figures) {
         case Relation::same:
         case Relation::undecided:  // only ever set beside an interval
             return ratio_text(checked(figures.ratio), figures.relation,
-                              checked(figures.ratio_estimate), "");
+                              checked(figures.ratio_estimate), "") +
+                   (figures.same_work ? "" : fmt::format(" {}", other_work_mark));
         case Relation::no_interval:
             return "n/a";
         case Relation::not_measured:
@@ -123,6 +124,7 @@ ComparisonTable comparison_table(const Comparison& comparison) {
     bool one_stretch = false;     // and some from one stretch of runs
     bool paired = false;          // some ratio from the pairs of one run
     bool no_interval = false;
+    bool other_work = false;  // some ratio of a result within bound
     std::set<double> margins;
     std::set<double> precisions_missed;  // as asked for by the marked cases
     int stopped_by_time = 0;             // marked cases that ran out of time
@@ -167,6 +169,7 @@ ComparisonTable comparison_table(const Comparison& comparison) {
             table.row_figures.push_back(&figures);
             no_interval |= figures.relation == Relation::no_interval;
             if (figures.ratio_estimate) margins.insert(result.margin);
+            other_work |= figures.ratio && !figures.same_work;
             rows.push_back(std::move(row));
         }
     }
@@ -229,6 +232,11 @@ ComparisonTable comparison_table(const Comparison& comparison) {
             paired ? ", from the pairs of runs in each round, over the occasions" : "", margin);
         if (no_interval)
             notes += "n/a: too few runs or occasions for an interval (at least 2 of each).\n";
+        if (other_work)
+            notes += fmt::format(
+                "{}: a result within bound, not exact: another arithmetic, so the ratio is not of "
+                "the same work{}.\n",
+                other_work_mark, comparison.means.empty() ? "" : "; the geometric mean leaves it out");
         if (!comparison.means.empty())
             notes +=
                 "geometric mean: of the build's ratios over the cases where both builds "

@@ -16,6 +16,10 @@ namespace matrix_bench {
 // case that did not reach the precision asked for (see imprecise()).
 inline constexpr const char* imprecise_mark = "!";
 
+// Follows a ratio where either result is within bound but not exact: the
+// two builds did not do the same work.
+inline constexpr const char* other_work_mark = "≠";
+
 // "exact", "within bound (3 elements, 2 ulp)", "wrong (...)", "FAILED: ...".
 std::string verdict_text(const CaseResult& result);
 

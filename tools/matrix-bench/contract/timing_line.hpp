@@ -1,6 +1,10 @@
-// The timing line as the contract writes it: {"execution_time_ms": <ms>}
-// and a line feed, the number a non-negative JSON number, nothing else on
-// standard output. The number's text may differ from the C++ programs'.
+// The timing line, the one line a program prints on success:
+// {"execution_time_ms": <ms>} and a line feed, nothing else on standard
+// output. <ms> is any JSON number (RFC 8259: an optional minus, no leading
+// zeros, an optional fraction with digits on both sides of the point, an
+// optional exponent with e or E), not negative and finite as a double.
+// Both `run` and `conform` read it here, so a port that one accepts the
+// other measures.
 #pragma once
 
 #include <optional>
@@ -9,13 +13,13 @@
 namespace matrix_bench {
 
 struct TimingLine {
-    double ms = 0;
+    double ms = 0;       // -0 reads as +0
     std::string number;  // the number's text as printed
 };
 
 struct TimingLineReading {
     std::optional<TimingLine> line;  // set when standard output is one timing line
-    std::string problem;             // otherwise what is wrong with it
+    std::string problem;             // otherwise what is wrong with it, in words
 };
 
 TimingLineReading read_timing_line(const std::string& standard_output);

@@ -1,4 +1,4 @@
-#include "timing_line_form.hpp"
+#include "timing_line.hpp"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <regex>
 
-#include "observed_run.hpp"
+#include "output_excerpt.hpp"
 
 namespace matrix_bench {
 
@@ -30,19 +30,23 @@ TimingLineReading read_timing_line(const std::string& out) {
     if (out.empty()) {
         reading.problem = "nothing on standard output";
     } else if (out.back() != '\n') {
-        reading.problem = "standard output does not end in a line feed: " + excerpt(out);
+        reading.problem = "standard output does not end in a line feed: " + quoted_excerpt(out);
     } else if (out.ends_with("\r\n")) {
         reading.problem = "the line ends in a carriage return and a line feed, not a line feed "
-                          "alone: " + excerpt(out);
+                          "alone: " + quoted_excerpt(out);
     } else if (lines > 1) {
-        reading.problem = fmt::format("{} lines on standard output, not one: {}", lines, excerpt(out));
+        reading.problem =
+            fmt::format("{} lines on standard output, not one: {}", lines, quoted_excerpt(out));
     } else if (!out.starts_with(prefix) || !out.ends_with(suffix)) {
-        reading.problem = "standard output is not {\"execution_time_ms\": <number>}: " + excerpt(out);
+        reading.problem =
+            "standard output is not {\"execution_time_ms\": <number>}: " + quoted_excerpt(out);
     } else {
-        const std::string number = out.substr(prefix.size(), out.size() - prefix.size() - suffix.size());
-        const double ms = std::strtod(number.c_str(), nullptr);
+        const std::string number =
+            out.substr(prefix.size(), out.size() - prefix.size() - suffix.size());
+        // + 0.0 makes a -0 a plain zero: it is no negative time.
+        const double ms = std::strtod(number.c_str(), nullptr) + 0.0;
         if (!is_json_number(number))
-            reading.problem = fmt::format("the time {} is not a JSON number", excerpt(number));
+            reading.problem = fmt::format("the time {} is not a JSON number", quoted_excerpt(number));
         else if (!std::isfinite(ms) || ms < 0)
             reading.problem = fmt::format("the time {} is negative or out of range", number);
         else

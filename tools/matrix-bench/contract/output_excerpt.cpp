@@ -32,6 +32,34 @@ std::size_t utf8_length(const std::string& text, std::size_t at) {
     return length;
 }
 
+// Appends the character at `at` as shown, and returns the bytes it took:
+// printable ASCII and valid UTF-8 as they are, any other byte as \xNN.
+std::size_t append_shown(std::string& shown, const std::string& text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x20 && byte < 0x7f) {
+        shown += text[at];
+        return 1;
+    }
+    if (const std::size_t length = byte >= 0x80 ? utf8_length(text, at) : 0) {
+        shown += text.substr(at, length);
+        return length;
+    }
+    shown += fmt::format("\\x{:02x}", byte);
+    return 1;
+}
+
+// The characters a quoted excerpt names as C does; empty for any other.
+std::string_view c_escape(char c) {
+    switch (c) {
+        case '\n': return "\\n";
+        case '\r': return "\\r";
+        case '\t': return "\\t";
+        case '"': return "\\\"";
+        case '\\': return "\\\\";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string output_excerpt(const std::string& output) {
@@ -48,18 +76,31 @@ std::string output_excerpt(const std::string& output) {
             ++lines;
             excerpt += '\n';
             ++at;
-        } else if (byte >= 0x20 && byte < 0x7f) {
-            excerpt += output[at++];
-        } else if (const std::size_t length = byte >= 0x80 ? utf8_length(output, at) : 0) {
-            excerpt += output.substr(at, length);
-            at += length;
         } else {
-            excerpt += fmt::format("\\x{:02x}", byte);
-            ++at;
+            at += append_shown(excerpt, output, at);
         }
     }
     if (at < output.size()) excerpt += fmt::format("\n[... {} more bytes]", output.size() - at);
     return excerpt;
+}
+
+std::string quoted_excerpt(const std::string& text) {
+    if (text.empty()) return "(empty)";
+    constexpr std::size_t longest = 120;
+    std::string shown;
+    int lines = 0;
+    std::size_t at = 0;
+    while (at < text.size() && shown.size() < longest && lines < 2) {
+        if (const std::string_view named = c_escape(text[at]); !named.empty()) {
+            shown += named;
+            if (text[at++] == '\n') ++lines;
+        } else {
+            at += append_shown(shown, text, at);
+        }
+    }
+    std::string result = "\"" + shown + "\"";
+    if (at < text.size()) result += fmt::format(" ... ({} bytes)", text.size());
+    return result;
 }
 
 }  // namespace matrix_bench

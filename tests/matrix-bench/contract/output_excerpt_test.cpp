@@ -1,5 +1,5 @@
-// What is kept of a failing program's output: its first lines, bounded,
-// printable and valid UTF-8.
+// What is kept of a program's output: its first lines, bounded, printable
+// and valid UTF-8, as a block for the reports and quoted for a message.
 #include "output_excerpt.hpp"
 
 #include <gtest/gtest.h>
@@ -32,4 +32,16 @@ TEST(OutputExcerpt, FirstLinesBoundedAndPrintable) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(output_excerpt(c.output), c.excerpt);
     }
+}
+
+TEST(QuotedExcerpt, TwoLinesAtMostWithControlCharactersAndOtherBytesShown) {
+    EXPECT_EQ(quoted_excerpt(""), "(empty)");
+    EXPECT_EQ(quoted_excerpt("a\tb\r\n"), "\"a\\tb\\r\\n\"");
+    EXPECT_EQ(quoted_excerpt(std::string("\x01\"\\", 3)), "\"\\x01\\\"\\\\\"");
+    EXPECT_EQ(quoted_excerpt("one\ntwo\nthree\n"), "\"one\\ntwo\\n\" ... (14 bytes)");
+    // What conform's JSON file quotes must be UTF-8: other bytes are shown.
+    EXPECT_EQ(quoted_excerpt("größer\xff\xc3("), "\"größer\\xff\\xc3(\"");
+    const std::string long_line(500, 'x');
+    EXPECT_NE(quoted_excerpt(long_line).find("... (500 bytes)"), std::string::npos);
+    EXPECT_LT(quoted_excerpt(long_line).size(), 150u);
 }
