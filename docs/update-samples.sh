@@ -28,6 +28,8 @@
 #   python-port     docs/conform.md    docs/examples/python-port/dense-addition, the file itself
 #   conform-port    docs/conform.md    build/bin/matrix-bench conform docs/examples/python-port -p dense-addition
 #   report-page     docs/report-page.png, the page of a two-build run, in headless Chromium
+#   compare-languages docs/languages.md ports/compare-languages.sh, its whole output (and its
+#                   geometric means in README.md, as compare-languages-brief)
 #
 # Figures are only worth showing from a quiet machine: each sample says the
 # load average it was made under. SAMPLE_RUN_OPTIONS (e.g. "-n 64,128")
@@ -155,6 +157,24 @@ if wanted conform-port; then
     run_sample bash -c "build/bin/matrix-bench conform docs/examples/python-port -p dense-addition 2>&1"
     write_described_sample docs/conform.md conform-port \
         "On this machine ($machine; load average $(cat "$work/load") before the command), it took $(cat "$work/seconds") s and printed:"
+fi
+
+# Every port against the C++ build: both streams, the build tree standing
+# for build/ and the ports built afresh under the work directory.
+if wanted compare-languages; then
+    load=$(load_average)
+    start=$(date +%s)
+    (cd "$source_dir" && BUILD_DIR="$build_tree" PORTS_BUILD_DIR="$work/build-ports" \
+        ports/compare-languages.sh $extra) > "$work/raw" 2>&1 || [ $? -eq 1 ]
+    echo "$load" > "$work/load"
+    echo $(($(date +%s) - start)) > "$work/seconds"
+    sed -e "s|$build_tree|build|g" -e "s|$work/||g" -e '/^\[[0-9]*\/[0-9]*\]/d' "$work/raw" > "$work/out"
+    write_described_sample docs/languages.md compare-languages \
+        "On this machine ($machine; load average $(cat "$work/load") before the run), \`ports/compare-languages.sh${extra:+ $extra}\` took $(cat "$work/seconds") s and printed:"
+    grep -E '^\| (program|---|geometric mean)|results exact' "$work/out" > "$work/brief" || true
+    mv "$work/brief" "$work/out"
+    write_described_sample README.md compare-languages-brief \
+        "On this machine ($machine; load average $(cat "$work/load") before the run; $(cat "$work/seconds") s):"
 fi
 
 # The report page of a two-build run, as a browser shows it.
