@@ -211,7 +211,14 @@ TEST(ChildProcess, PeakMemoryIsTheProgramsOwn) {
     ASSERT_EQ(run.exit_status, 0) << run.err;
     const long own_kib = std::stol(run.out);
     EXPECT_GE(own_kib, 24 * 1024);
+#ifdef MATRIX_SANITIZED
+    // The sanitizers' runtime allocates after the stand-in read its peak
+    // (the leak check at exit): only that the 256 MiB held here is not
+    // counted can be asked.
+    EXPECT_LT(run.peak_resident_kib, own_kib + 64 * 1024);
+#else
     EXPECT_NEAR(run.peak_resident_kib, own_kib, 1024);
+#endif
     EXPECT_EQ(held[held.size() / 2], 1);
 }
 
