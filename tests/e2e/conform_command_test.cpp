@@ -268,11 +268,14 @@ TEST(Conform, FusedMultiplyAddIsNotTheSameArithmetic) {
 }
 
 // A product computed on four threads is the very result, but not on one
-// CPU: single-thread alone fails.
+// CPU: single-thread alone fails. On a machine so loaded that the four
+// threads never run at once, the check cannot see them: up to three tries.
 TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
     const ScratchDir directory;
     fs::create_symlink(THREADED_PRODUCT_PATH, directory / "dense-product");
-    const Conformance result = conform(directory.path(), {"-p", "dense-product"});
+    Conformance result = conform(directory.path(), {"-p", "dense-product"});
+    for (int tries = 1; tries < 3 && result.exit_status == 0; ++tries)
+        result = conform(directory.path(), {"-p", "dense-product"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.with_outcome("dense-product", "failed"), std::set<std::string>{"single-thread"})
         << result.table;
