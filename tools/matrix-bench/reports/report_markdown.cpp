@@ -110,15 +110,11 @@ bool imprecise(const BuildFigures& figures, bool several) {
     return relative_half_width_of(*figures.ratio_estimate) > figures.result.precision;
 }
 
-ComparisonTable comparison_table(const Comparison& comparison) {
-    const bool several = comparison.builds.size() > 1;
-    std::vector<std::string> header{"program",  "n",       "build",      "runs",    "occasions",
-                                    "kernel ms", "95 % CI", "± %",        "throughput", "wall ms",
-                                    "peak MiB",  "verdict"};
-    if (several) header.push_back("vs " + comparison.builds.front());
+namespace {
 
-    ComparisonTable table;
-    TableRows& rows = table.rows;
+// What the table's rows hold, for the notes that explain them.
+struct TableFacts {
+    bool several = false;
     bool short_interval = false;
     bool over_occasions = false;  // some median's interval comes from occasions
     bool one_stretch = false;     // and some from one stretch of runs
@@ -128,123 +124,114 @@ ComparisonTable comparison_table(const Comparison& comparison) {
     std::set<double> margins;
     std::set<double> precisions_missed;  // as asked for by the marked cases
     int stopped_by_time = 0;             // marked cases that ran out of time
-    for (const CaseComparison& one_case : comparison.cases) {
-        for (const BuildFigures& figures : one_case.builds) {
-            const CaseResult& result = figures.result;
-            const int occasions = figures.by_occasion.occasions();
-            std::vector<std::string> row{std::string(program_name(result.program)),
-                                         std::to_string(result.n), result.build,
-                                         std::to_string(result.runs.size()),
-                                         occasions > 0 ? std::to_string(occasions) : "-"};
-            over_occasions |= occasions >= 2;
-            one_stretch |= figures.kernel_median && occasions < 2;
-            paired |= figures.paired;
-            const bool marked = imprecise(figures, several);
-            if (marked) {
-                precisions_missed.insert(result.precision);
-                stopped_by_time += result.stopped_by == StopReason::time_limit;
-            }
-            if (figures.kernel_median) {
-                const bool mark_median = marked && !several;
-                row.push_back(fmt::format("{:.4g}{}{}", *figures.kernel_median,
-                                          mark_median ? " " : "", mark_median ? imprecise_mark : ""));
-                row.push_back(interval_text(figures));
-                row.push_back(half_width_text(figures));
-                row.push_back(figures.throughput ? fmt::format("{:.3g} {}", *figures.throughput,
-                                                               throughput_unit(result.program))
-                                                 : "-");
-                // Every figure of the runs comes with the kernel median.
-                row.push_back(fmt::format("{:.4g}", checked(figures.wall_median)));
-                short_interval |= !checked(figures.kernel_interval).reaches_level;
-            } else {
-                row.insert(row.end(), 5, "-");
-            }
-            row.push_back(result.peak_resident_kib > 0
-                              ? fmt::format("{:.1f}", result.peak_resident_kib / 1024.0)
-                              : "-");
-            row.push_back(verdict_text(result));
-            if (several)
-                row.push_back(relation_text(figures) +
-                              (marked ? std::string(" ") + imprecise_mark : std::string()));
-            table.row_figures.push_back(&figures);
-            no_interval |= figures.relation == Relation::no_interval;
-            if (figures.ratio_estimate) margins.insert(result.margin);
-            other_work |= figures.ratio && !figures.same_work;
-            rows.push_back(std::move(row));
-        }
-    }
-    if (several) {
-        for (const GeometricMean& mean : comparison.means) {
-            std::vector<std::string> row(header.size());
-            row[0] = "geometric mean";
-            row[2] = mean.build;
-            row.back() = mean_text(mean);
-            rows.push_back(std::move(row));
-            table.row_figures.push_back(nullptr);
-        }
-    }
+};
 
-    table.header = std::move(header);
-    std::string& notes = table.notes;
-    if (over_occasions)
-        notes +=
-            "kernel ms: the geometric mean of the medians of the occasions (passes over the "
-            "cases, each on a CPU chosen anew), with its 95 % interval from their scatter; wall "
-            "ms: the median of all runs; ± %: the interval's larger side in % of kernel ms" +
-            std::string(one_stretch ? "; a row with fewer than 2 occasions shows the median of "
-                                      "its runs and the order-statistic interval of it"
-                                    : "") +
-            ".\n";
-    else if (one_stretch)
-        notes +=
-            "kernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
-            "interval of the kernel median, from order statistics; ± %: the larger side of that "
-            "interval in % of the median, the precision reached.\n";
-    // else no case was measured, and there are no figures to explain.
-    if (!precisions_missed.empty()) {
-        std::vector<std::string> asked;
-        for (double precision : precisions_missed) asked.push_back(fmt::format("±{:g} %", 100 * precision));
-        notes += fmt::format("{}: the precision asked for ({}) was not reached{}", imprecise_mark,
-                             fmt::join(asked, ", "),
-                             several ? " by the ratio, nor was it called faster or slower" : "");
-        notes += stopped_by_time > 0
-                     ? fmt::format("; {} of these rows stopped at the time limit (--max-time) "
-                                   "before reaching it",
-                                   stopped_by_time)
-                     : std::string();
-        notes += several ? ". Trust these ratios less; see the system state in results.json.\n"
-                         : ". Trust these medians less; see the system state in results.json.\n";
+std::vector<std::string> table_row_of(const BuildFigures& figures, TableFacts& facts) {
+    const CaseResult& result = figures.result;
+    const int occasions = figures.by_occasion.occasions();
+    std::vector<std::string> row{std::string(program_name(result.program)),
+                                 std::to_string(result.n), result.build,
+                                 std::to_string(result.runs.size()),
+                                 occasions > 0 ? std::to_string(occasions) : "-"};
+    facts.over_occasions |= occasions >= 2;
+    facts.one_stretch |= figures.kernel_median && occasions < 2;
+    facts.paired |= figures.paired;
+    const bool marked = imprecise(figures, facts.several);
+    if (marked) {
+        facts.precisions_missed.insert(result.precision);
+        facts.stopped_by_time += result.stopped_by == StopReason::time_limit;
     }
-    if (short_interval)
-        notes +=
-            "With fewer than 6 runs no such interval reaches 95 %: the whole range is "
-            "shown, with the confidence it has.\n";
-    if (several) {
-        std::vector<std::string> margin_texts;
-        for (double margin : margins) margin_texts.push_back(fmt::format("±{:g} %", 100 * margin));
-        const std::string margin = margin_texts.empty() ? "the margin"
-                                                        : fmt::format("{}", fmt::join(margin_texts, ", "));
+    if (figures.kernel_median) {
+        const bool mark_median = marked && !facts.several;
+        row.push_back(fmt::format("{:.4g}{}{}", *figures.kernel_median, mark_median ? " " : "",
+                                  mark_median ? imprecise_mark : ""));
+        row.push_back(interval_text(figures));
+        row.push_back(half_width_text(figures));
+        row.push_back(figures.throughput ? fmt::format("{:.3g} {}", *figures.throughput,
+                                                       throughput_unit(result.program))
+                                         : "-");
+        // Every figure of the runs comes with the kernel median.
+        row.push_back(fmt::format("{:.4g}", checked(figures.wall_median)));
+        facts.short_interval |= !checked(figures.kernel_interval).reaches_level;
+    } else {
+        row.insert(row.end(), 5, "-");
+    }
+    row.push_back(result.peak_resident_kib > 0
+                      ? fmt::format("{:.1f}", result.peak_resident_kib / 1024.0)
+                      : "-");
+    row.push_back(verdict_text(result));
+    if (facts.several)
+        row.push_back(relation_text(figures) +
+                      (marked ? std::string(" ") + imprecise_mark : std::string()));
+    facts.no_interval |= figures.relation == Relation::no_interval;
+    if (figures.ratio_estimate) facts.margins.insert(result.margin);
+    facts.other_work |= figures.ratio && !figures.same_work;
+    return row;
+}
+
+std::string figures_note(const TableFacts& facts) {
+    if (facts.over_occasions)
+        return "kernel ms: the geometric mean of the medians of the occasions (passes over the "
+               "cases, each on a CPU chosen anew), with its 95 % interval from their scatter; wall "
+               "ms: the median of all runs; ± %: the interval's larger side in % of kernel ms" +
+               std::string(facts.one_stretch ? "; a row with fewer than 2 occasions shows the "
+                                               "median of its runs and the order-statistic "
+                                               "interval of it"
+                                             : "") +
+               ".\n";
+    if (facts.one_stretch)
+        return "kernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
+               "interval of the kernel median, from order statistics; ± %: the larger side of that "
+               "interval in % of the median, the precision reached.\n";
+    return "";  // no case was measured, and there are no figures to explain
+}
+
+std::string mark_note(const TableFacts& facts) {
+    if (facts.precisions_missed.empty()) return "";
+    std::vector<std::string> asked;
+    for (double precision : facts.precisions_missed)
+        asked.push_back(fmt::format("±{:g} %", 100 * precision));
+    std::string note = fmt::format(
+        "{}: the precision asked for ({}) was not reached{}", imprecise_mark, fmt::join(asked, ", "),
+        facts.several ? " by the ratio, nor was it called faster or slower" : "");
+    if (facts.stopped_by_time > 0)
+        note += fmt::format("; {} of these rows stopped at the time limit (--max-time) before "
+                            "reaching it",
+                            facts.stopped_by_time);
+    return note + (facts.several
+                       ? ". Trust these ratios less; see the system state in results.json.\n"
+                       : ". Trust these medians less; see the system state in results.json.\n");
+}
+
+std::string ratio_notes(const Comparison& comparison, const TableFacts& facts) {
+    std::vector<std::string> margin_texts;
+    for (double margin : facts.margins) margin_texts.push_back(fmt::format("±{:g} %", 100 * margin));
+    const std::string margin =
+        margin_texts.empty() ? "the margin" : fmt::format("{}", fmt::join(margin_texts, ", "));
+    std::string notes = fmt::format(
+        "vs {0}: {0}'s time / the build's (above 1 is faster){1}, with its 95 % interval; "
+        "faster or slower: by more than {2} with the interval clear of half of it; same: the "
+        "interval within {2}; else undecided.\n",
+        comparison.builds.front(),
+        facts.paired ? ", from the pairs of runs in each round, over the occasions" : "", margin);
+    if (facts.no_interval)
+        notes += "n/a: too few runs or occasions for an interval (at least 2 of each).\n";
+    if (facts.other_work)
         notes += fmt::format(
-            "vs {0}: {0}'s time / the build's (above 1 is faster){1}, with its 95 % interval; "
-            "faster or slower: by more than {2} with the interval clear of half of it; same: the "
-            "interval within {2}; else undecided.\n",
-            comparison.builds.front(),
-            paired ? ", from the pairs of runs in each round, over the occasions" : "", margin);
-        if (no_interval)
-            notes += "n/a: too few runs or occasions for an interval (at least 2 of each).\n";
-        if (other_work)
-            notes += fmt::format(
-                "{}: a result within bound, not exact: another arithmetic, so the ratio is not of "
-                "the same work{}.\n",
-                other_work_mark, comparison.means.empty() ? "" : "; the geometric mean leaves it out");
-        if (!comparison.means.empty())
-            notes +=
-                "geometric mean: of the build's ratios over the cases where both builds "
-                "succeeded and were verified, with its 95 % interval from the occasions' "
-                "means over the cases.\n";
-    }
-    // Builds whose programs broke the contract: a case refused or lost to the
-    // machine says nothing about them.
+            "{}: a result within bound, not exact: another arithmetic, so the ratio is not of "
+            "the same work{}.\n",
+            other_work_mark, comparison.means.empty() ? "" : "; the geometric mean leaves it out");
+    if (!comparison.means.empty())
+        notes +=
+            "geometric mean: of the build's ratios over the cases where both builds "
+            "succeeded and were verified, with its 95 % interval from the occasions' "
+            "means over the cases.\n";
+    return notes;
+}
+
+// Builds whose programs broke the contract: a case refused or lost to the
+// machine says nothing about them.
+std::string conform_note(const Comparison& comparison) {
     std::set<std::string> failing_builds;
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds) {
@@ -253,11 +240,43 @@ ComparisonTable comparison_table(const Comparison& comparison) {
                 (!result.failure.empty() && failed_by_the_program(result.failure_kind)))
                 failing_builds.insert(result.build);
         }
-    if (!failing_builds.empty())
-        notes += fmt::format(
-            "{}: a program failed or a result is wrong; `matrix-bench conform DIR` on the build's "
-            "directory tells what differs from the programs' contract.\n",
-            fmt::join(failing_builds, ", "));
+    if (failing_builds.empty()) return "";
+    return fmt::format(
+        "{}: a program failed or a result is wrong; `matrix-bench conform DIR` on the build's "
+        "directory tells what differs from the programs' contract.\n",
+        fmt::join(failing_builds, ", "));
+}
+
+}  // namespace
+
+ComparisonTable comparison_table(const Comparison& comparison) {
+    TableFacts facts;
+    facts.several = comparison.builds.size() > 1;
+    ComparisonTable table;
+    table.header = {"program",  "n",       "build", "runs",       "occasions", "kernel ms",
+                    "95 % CI",  "± %",     "throughput", "wall ms", "peak MiB",  "verdict"};
+    if (facts.several) table.header.push_back("vs " + comparison.builds.front());
+    for (const CaseComparison& one_case : comparison.cases)
+        for (const BuildFigures& figures : one_case.builds) {
+            table.rows.push_back(table_row_of(figures, facts));
+            table.row_figures.push_back(&figures);
+        }
+    if (facts.several)
+        for (const GeometricMean& mean : comparison.means) {
+            std::vector<std::string> row(table.header.size());
+            row[0] = "geometric mean";
+            row[2] = mean.build;
+            row.back() = mean_text(mean);
+            table.rows.push_back(std::move(row));
+            table.row_figures.push_back(nullptr);
+        }
+    table.notes = figures_note(facts) + mark_note(facts);
+    if (facts.short_interval)
+        table.notes +=
+            "With fewer than 6 runs no such interval reaches 95 %: the whole range is "
+            "shown, with the confidence it has.\n";
+    if (facts.several) table.notes += ratio_notes(comparison, facts);
+    table.notes += conform_note(comparison);
     return table;
 }
 

@@ -122,7 +122,7 @@ double ratio_axis_reach(const Comparison& comparison, Program program, double ma
     return reach * 1.15;
 }
 
-double largest_margin(const Comparison& comparison, Program program) {
+double ratio_chart_margin(const Comparison& comparison, Program program) {
     double margin = 0;
     for (const CaseComparison* one_case : cases_of(comparison, program))
         for (const BuildFigures& figures : one_case->builds)
@@ -199,7 +199,7 @@ ReportFiles plot_files(const ReportInput& input) {
         // gnuplot fails on a plot without a single bar.
         if (build_count < 2 || !has_ratio(comparison, program)) continue;
         const std::size_t case_count = cases_of(comparison, program).size();
-        const double margin = largest_margin(comparison, program);
+        const double margin = ratio_chart_margin(comparison, program);
         const double reach = ratio_axis_reach(comparison, program, margin);
         const double bar_width = 0.8 / static_cast<double>(build_count - 1);
         files["relative-" + name + ".dat"] = relative_data(comparison, program);
