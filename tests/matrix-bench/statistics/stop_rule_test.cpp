@@ -116,6 +116,10 @@ TEST(StopRule, OccasionTakesItsShareOfTheTimeLeft) {
         {"a smaller share after an overspent start", progress(3, 30, 5, 4.5, 0.5), false},
         {"the last occasion takes what is left", progress(5, 30, 5, 5, 0.9), true},
         {"the time limit itself", progress(5, 30, 5, 5.5, 0.5), false},
+        // A fast case: 1000 runs over six occasions, 166 in the first.
+        {"the first occasion's share of the runs", progress(0, 0, 165, 0, 0.1), true},
+        {"the first occasion's runs spent", progress(0, 0, 166, 0, 0.1), false},
+        {"the last occasion takes the runs left", progress(5, 830, 169, 5, 0.1), true},
     };
     for (const Case& c : cases) EXPECT_EQ(occasion_needs_round(rule, c.progress), c.more) << c.what;
 

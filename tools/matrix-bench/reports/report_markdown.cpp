@@ -103,6 +103,17 @@ std::string verdict_text(const CaseResult& result) {
     return text;
 }
 
+std::string kernel_text(const BuildFigures& figures, bool marked) {
+    return fmt::format("{:.4g}{}", checked(figures.kernel_median),
+                       marked ? std::string(" ") + imprecise_mark : "");
+}
+
+std::string throughput_text(const BuildFigures& figures) {
+    return figures.throughput ? fmt::format("{:.3g} {}", *figures.throughput,
+                                            throughput_unit(figures.result.program))
+                              : "-";
+}
+
 bool imprecise(const BuildFigures& figures, bool several) {
     if (figures.result.stopped_by == StopReason::precision || !figures.kernel_median) return false;
     if (!several) return !figures.precision_reached;
@@ -142,14 +153,10 @@ std::vector<std::string> table_row_of(const BuildFigures& figures, TableFacts& f
         facts.stopped_by_time += result.stopped_by == StopReason::time_limit;
     }
     if (figures.kernel_median) {
-        const bool mark_median = marked && !facts.several;
-        row.push_back(fmt::format("{:.4g}{}{}", *figures.kernel_median, mark_median ? " " : "",
-                                  mark_median ? imprecise_mark : ""));
+        row.push_back(kernel_text(figures, marked && !facts.several));
         row.push_back(interval_text(figures));
         row.push_back(half_width_text(figures));
-        row.push_back(figures.throughput ? fmt::format("{:.3g} {}", *figures.throughput,
-                                                       throughput_unit(result.program))
-                                         : "-");
+        row.push_back(throughput_text(figures));
         // Every figure of the runs comes with the kernel median.
         row.push_back(fmt::format("{:.4g}", checked(figures.wall_median)));
         facts.short_interval |= !checked(figures.kernel_interval).reaches_level;

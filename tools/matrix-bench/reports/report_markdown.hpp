@@ -41,6 +41,12 @@ struct ComparisonTable {
 
 ComparisonTable comparison_table(const Comparison& comparison);
 
+// The kernel median with the imprecision mark where `marked` ("1.234 !");
+// only for figures that have a median.
+std::string kernel_text(const BuildFigures& figures, bool marked);
+// "44.5 GFLOP/s", "72.7 GB/s", or "-" for a result without a verified time.
+std::string throughput_text(const BuildFigures& figures);
+
 // The precision reached, in % of the median ("3.41"), or "-" below 6 runs.
 std::string half_width_text(const BuildFigures& figures);
 

@@ -32,13 +32,9 @@ std::vector<std::string> row_of(const BuildFigures& figures, bool several) {
     if (several) row.push_back(result.build);
     const bool marked = imprecise(figures, several);
     if (figures.kernel_median) {
-        const bool mark_median = marked && !several;
-        row.push_back(fmt::format("{:.4g}{}", *figures.kernel_median,
-                                  mark_median ? std::string(" ") + imprecise_mark : ""));
+        row.push_back(kernel_text(figures, marked && !several));
         row.push_back(half_width_text(figures));
-        row.push_back(figures.throughput ? fmt::format("{:.3g} {}", *figures.throughput,
-                                                       throughput_unit(result.program))
-                                         : "-");
+        row.push_back(throughput_text(figures));
     } else {
         row.insert(row.end(), 3, "-");
     }

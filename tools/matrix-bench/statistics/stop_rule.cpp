@@ -29,7 +29,11 @@ bool occasion_needs_round(const StopRule& rule, const OccasionProgress& progress
     if (rule.runs) return progress.runs_in_occasion < fixed_runs_in_occasion(rule, progress.occasion);
     if (!rule.max_seconds) return progress.runs_in_occasion < fewest_rounds_per_occasion;
     if (progress.runs_in_occasion == 0) return true;
+    // The runs left are shared out like the time: a fast case would
+    // otherwise reach largest_run_count in its second occasion and end with
+    // an interval over two occasions.
     const int left = std::max(1, planned_occasions(rule) - progress.occasion);
+    if (progress.runs_in_occasion >= (largest_run_count - progress.runs_before) / left) return false;
     return progress.seconds_in_occasion < (*rule.max_seconds - progress.seconds_before) / left;
 }
 
@@ -66,9 +70,9 @@ StopReason case_stop_reason(const StopRule& rule, const CaseMeasure& measure) {
     if (measure.runs >= fewest_limited_runs && rule.max_seconds &&
         measure.measured_seconds >= *rule.max_seconds)
         return StopReason::time_limit;
-    if (measure.runs >= largest_run_count) return StopReason::run_count;
     if (measure.occasions_done >= planned_occasions(rule))
         return rule.runs ? StopReason::run_count : StopReason::occasions;
+    if (measure.runs >= largest_run_count) return StopReason::run_count;
     return StopReason::none;
 }
 

@@ -12,6 +12,8 @@
 //   is spent (what remains of `max_seconds` over the occasions still to
 //   come), at least one; without a time limit, `fewest_rounds_per_occasion`.
 //   A build whose one run outlasts its share so runs once per occasion.
+//   The runs left below `largest_run_count` are shared out the same way,
+//   so that a fast case still gets all its occasions.
 // - Either way no more once `max_seconds` is spent, but the time limit never
 //   stops a build before `fewest_limited_runs` runs.
 //
