@@ -20,6 +20,25 @@ constexpr int receive_flags = MSG_CMSG_CLOEXEC;
 constexpr int receive_flags = 0;
 #endif
 
+// A request's size header with room for the two descriptors that travel
+// with it, as one sendmsg/recvmsg message. It points into itself, so it is
+// never copied.
+struct SizeMessage {
+    std::uint64_t size = 0;
+    iovec header{&size, sizeof size};
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))]{};
+    msghdr message{};
+
+    SizeMessage() {
+        message.msg_iov = &header;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+    }
+    SizeMessage(const SizeMessage&) = delete;
+    SizeMessage& operator=(const SizeMessage&) = delete;
+};
+
 // Far more than any command line and environment; a larger size is garbage.
 constexpr std::uint64_t largest_request = std::uint64_t{1} << 26;
 
@@ -153,14 +172,9 @@ bool receive_all(int socket, void* data, std::size_t size) {
 
 bool send_request(int socket, const LaunchRequest& request, int out_fd, int err_fd) {
     const std::string payload = encode(request);
-    std::uint64_t size = payload.size();
-    iovec header{&size, sizeof size};
-    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))]{};
-    msghdr message{};
-    message.msg_iov = &header;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    SizeMessage head;
+    head.size = payload.size();
+    msghdr& message = head.message;
     cmsghdr* descriptors = CMSG_FIRSTHDR(&message);
     descriptors->cmsg_level = SOL_SOCKET;
     descriptors->cmsg_type = SCM_RIGHTS;
@@ -171,21 +185,16 @@ bool send_request(int socket, const LaunchRequest& request, int out_fd, int err_
     while ((sent = ::sendmsg(socket, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
     }
     if (sent < 0) return false;
-    const std::size_t rest = sizeof size - static_cast<std::size_t>(sent);
-    return send_all(socket, reinterpret_cast<const char*>(&size) + sent, rest) &&
+    const std::size_t rest = sizeof head.size - static_cast<std::size_t>(sent);
+    return send_all(socket, reinterpret_cast<const char*>(&head.size) + sent, rest) &&
            send_all(socket, payload.data(), payload.size());
 }
 
 std::optional<LaunchRequest> receive_request(int socket, int& out_fd, int& err_fd) {
     out_fd = err_fd = -1;
-    std::uint64_t size = 0;
-    iovec header{&size, sizeof size};
-    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))]{};
-    msghdr message{};
-    message.msg_iov = &header;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    SizeMessage head;
+    msghdr& message = head.message;
+    std::uint64_t& size = head.size;
     ssize_t got;
     while ((got = ::recvmsg(socket, &message, receive_flags)) < 0 && errno == EINTR) {
     }
