@@ -80,7 +80,8 @@ TEST(TerminalTable, VerdictSummaryCountsEachOutcome) {
     CaseResult failed = exact;
     failed.n = 32;
     failed.failure = "exit status 1";
-    EXPECT_EQ(verdict_summary(compare_builds({"a"}, {exact})), "all 1 results exact");
+    EXPECT_EQ(verdict_summary(compare_builds({"a"}, {exact})), "1 result exact");
+    EXPECT_EQ(verdict_summary(compare_builds({"a"}, {failed})), "0 of 1 result exact; 1 failed");
     EXPECT_EQ(verdict_summary(compare_builds({"a"}, {exact, within, failed})),
               "1 of 3 results exact; 1 failed, 1 within bound");
 }

@@ -112,10 +112,12 @@ std::string verdict_summary(const Comparison& comparison) {
             else
                 ++others[std::string(outcome_name(result.verdict.outcome))];
         }
-    if (total > 0 && exact == total) return fmt::format("all {} results exact", total);
+    const char* results = total == 1 ? "result" : "results";
+    if (total == 1 && exact == 1) return "1 result exact";
+    if (total > 0 && exact == total) return fmt::format("all {} {} exact", total, results);
     std::vector<std::string> parts;
     for (const auto& [word, count] : others) parts.push_back(fmt::format("{} {}", count, word));
-    return fmt::format("{} of {} results exact; {}", exact, total, fmt::join(parts, ", "));
+    return fmt::format("{} of {} {} exact; {}", exact, total, results, fmt::join(parts, ", "));
 }
 
 std::string terminal_table(const Comparison& comparison, const std::string& whole_table_at) {
