@@ -14,14 +14,11 @@ static void product_ikj(int64_t n, const float *restrict a, const float *restric
 }
 
 int main(void) {
-    const matrix a = read_matrix("M1.dat");
-    const matrix b = read_matrix("M2.dat");
-    if (a.n != b.n) fail();
-    const matrix c = zero_matrix(a.n);
+    const two_operands m = read_two_operands();
 
     const struct timespec start = read_clock();
-    product_ikj(a.n, a.values, b.values, c.values);
+    product_ikj(m.a.n, m.a.values, m.b.values, m.c.values);
     const struct timespec end = read_clock();
 
-    return finish_run(c, elapsed_ms(start, end));
+    return finish_run(m.c, elapsed_ms(start, end));
 }

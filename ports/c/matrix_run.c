@@ -76,6 +76,13 @@ matrix zero_matrix(int32_t n) {
     return m;
 }
 
+two_operands read_two_operands(void) {
+    const matrix a = read_matrix("M1.dat");
+    const matrix b = read_matrix("M2.dat");
+    if (a.n != b.n) fail();
+    return (two_operands){a, b, zero_matrix(a.n)};
+}
+
 struct timespec read_clock(void) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);

@@ -24,6 +24,15 @@ matrix read_matrix(const char *path);
  * kernel writing it meets no page faults. Ends the run if memory is short. */
 matrix zero_matrix(int32_t n);
 
+/* The inputs of dense-product and dense-addition, and c, the zeroed result. */
+typedef struct {
+    matrix a, b, c;
+} two_operands;
+
+/* Reads M1.dat, then M2.dat, then gives c from zero_matrix. Operands of
+ * different sides end the run silently, before c is allocated. */
+two_operands read_two_operands(void);
+
 /* Memory for count floats, aligned for the widest vector loads; never NULL. */
 float *allocate_floats(int64_t count);
 

@@ -4,13 +4,10 @@ program dense_addition
   use matrix_run
   implicit none
   real(real32), allocatable :: a(:, :), b(:, :), c(:, :)
-  integer(int32) :: n, n_b
+  integer(int32) :: n
   integer(int64) :: start, end
 
-  call read_matrix('M1.dat', n, a)
-  call read_matrix('M2.dat', n_b, b)
-  if (n /= n_b) call fail()
-  call zero_matrix(n, c)
+  call read_two_operands(n, a, b, c)
 
   start = read_clock()
   call elementwise_add(a, b, c)

@@ -9,7 +9,7 @@ module matrix_run
   use, intrinsic :: iso_fortran_env, only: int32, int64, real32, error_unit, output_unit
   implicit none
   private
-  public :: read_matrix, zero_matrix, fail, read_clock, elapsed_ns, finish_run
+  public :: read_matrix, read_two_operands, fail, read_clock, elapsed_ns, finish_run
 
 contains
 
@@ -81,6 +81,20 @@ contains
     if (status /= 0) call fail()
     m = 0
   end subroutine zero_matrix
+
+  ! The inputs of dense-product and dense-addition: M1.dat into a, then M2.dat
+  ! into b, then c, their zeroed result. Operands of different sides end the
+  ! run silently, before c is allocated.
+  subroutine read_two_operands(n, a, b, c)
+    integer(int32), intent(out) :: n
+    real(real32), allocatable, intent(out) :: a(:, :), b(:, :), c(:, :)
+    integer(int32) :: n_b
+
+    call read_matrix('M1.dat', n, a)
+    call read_matrix('M2.dat', n_b, b)
+    if (n /= n_b) call fail()
+    call zero_matrix(n, c)
+  end subroutine read_two_operands
 
   ! A reading of the monotonic clock, in its own ticks.
   integer(int64) function read_clock()

@@ -10,11 +10,26 @@ import (
 )
 
 var (
-	// ErrDifferentSideLengths: the two operands are not of one size.
-	ErrDifferentSideLengths = errors.New("different side lengths")
+	errDifferentSideLengths = errors.New("different side lengths")
 	// ErrSingular: the matrix has no inverse.
 	ErrSingular = errors.New("singular matrix")
 )
+
+// ReadTwoOperands reads the inputs of dense-product and dense-addition,
+// M1.dat then M2.dat, and returns them with c, their zeroed result from
+// ZerosTouched. Operands of different sides are refused before c is made.
+func ReadTwoOperands() (a, b Matrix, c []float32, err error) {
+	if a, err = ReadMatrix("M1.dat"); err != nil {
+		return
+	}
+	if b, err = ReadMatrix("M2.dat"); err != nil {
+		return
+	}
+	if a.N != b.N {
+		return a, b, nil, errDifferentSideLengths
+	}
+	return a, b, ZerosTouched(len(a.Values)), nil
+}
 
 // TimeKernel runs kernel and returns its time in milliseconds, on the
 // monotonic clock that time.Now carries. The garbage left by reading the

@@ -5,7 +5,7 @@ use std::io::{self, Write};
 use std::process::ExitCode;
 use std::time::Instant;
 
-use crate::matrix_file::write_matrix;
+use crate::matrix_file::{read_matrix, write_matrix, Matrix};
 
 /// Why a run failed. Only a missing input is told, on standard error; every
 /// failure ends with exit status 1 and nothing on standard output.
@@ -39,6 +39,19 @@ pub fn zeros_touched(count: usize) -> Vec<f32> {
     let mut values = Vec::with_capacity(count);
     values.resize(count, 0.0f32);
     values
+}
+
+/// The inputs of dense-product and dense-addition, M1.dat then M2.dat, with
+/// their zeroed result. Operands of different sides are refused before the
+/// result is made.
+pub fn read_two_operands() -> Result<(Matrix, Matrix, Vec<f32>), Failure> {
+    let a = read_matrix("M1.dat")?;
+    let b = read_matrix("M2.dat")?;
+    if a.n != b.n {
+        return Err(Failure::DifferentSideLengths);
+    }
+    let c = zeros_touched(a.values.len());
+    Ok((a, b, c))
 }
 
 /// Writes M3.dat, then the timing line: only a run that got this far prints.

@@ -11,18 +11,10 @@ func elementwiseAdd(a, b, c []float32) {
 }
 
 func run() error {
-	a, err := matrixrun.ReadMatrix("M1.dat")
+	a, b, c, err := matrixrun.ReadTwoOperands()
 	if err != nil {
 		return err
 	}
-	b, err := matrixrun.ReadMatrix("M2.dat")
-	if err != nil {
-		return err
-	}
-	if a.N != b.N {
-		return matrixrun.ErrDifferentSideLengths
-	}
-	c := matrixrun.ZerosTouched(len(a.Values))
 	ms := matrixrun.TimeKernel(func() { elementwiseAdd(a.Values, b.Values, c) })
 	return matrixrun.Finish(a.N, c, ms)
 }

@@ -20,18 +20,10 @@ func productIKJ(n int, a, b, c []float32) {
 }
 
 func run() error {
-	a, err := matrixrun.ReadMatrix("M1.dat")
+	a, b, c, err := matrixrun.ReadTwoOperands()
 	if err != nil {
 		return err
 	}
-	b, err := matrixrun.ReadMatrix("M2.dat")
-	if err != nil {
-		return err
-	}
-	if a.N != b.N {
-		return matrixrun.ErrDifferentSideLengths
-	}
-	c := matrixrun.ZerosTouched(len(a.Values))
 	ms := matrixrun.TimeKernel(func() { productIKJ(a.N, a.Values, b.Values, c) })
 	return matrixrun.Finish(a.N, c, ms)
 }

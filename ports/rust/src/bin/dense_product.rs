@@ -2,8 +2,7 @@
 
 use std::process::ExitCode;
 
-use matrix_programs::matrix_file::read_matrix;
-use matrix_programs::run::{exit_code, finish, time_kernel, zeros_touched, Failure};
+use matrix_programs::run::{exit_code, finish, read_two_operands, time_kernel, Failure};
 
 /// c += a · b over rows: for each a[i][k], row k of b scaled by it is added
 /// to row i of c, every product rounded before its sum.
@@ -18,12 +17,7 @@ fn product_ikj(n: usize, a: &[f32], b: &[f32], c: &mut [f32]) {
 }
 
 fn run() -> Result<(), Failure> {
-    let a = read_matrix("M1.dat")?;
-    let b = read_matrix("M2.dat")?;
-    if a.n != b.n {
-        return Err(Failure::DifferentSideLengths);
-    }
-    let mut c = zeros_touched(a.values.len());
+    let (a, b, mut c) = read_two_operands()?;
     let ((), ms) = time_kernel(|| product_ikj(a.n, &a.values, &b.values, &mut c));
     finish(a.n, &c, ms)
 }
