@@ -222,6 +222,23 @@ TEST(ChildProcess, PeakMemoryIsTheProgramsOwn) {
     EXPECT_EQ(held[held.size() / 2], 1);
 }
 
+// A program starts with the signal dispositions any launcher would give it,
+// whatever matrix-bench was started with: with SIGCHLD ignored here (a
+// parent's choice that children inherit), its exit status still arrives,
+// and nothing is ignored in it (glibc's posix_spawn leaves its internal
+// signals ignored in what it starts).
+TEST(ChildProcess, ProgramStartsWithDefaultSignalsAndKeepsItsStatus) {
+    ::signal(SIGCHLD, SIG_IGN);
+    ChildOptions options;
+    options.arguments = {"-c",
+                         "while read -r key value; do [ \"$key\" = SigIgn: ] && echo \"$value\"; "
+                         "done < /proc/self/status; exit 3"};
+    const ChildRun run = run_child("/bin/sh", options);
+    ::signal(SIGCHLD, SIG_DFL);
+    EXPECT_EQ(run.exit_status, 3) << run.err;
+    EXPECT_EQ(run.out, "0000000000000000\n");
+}
+
 // The launcher that dies during a run fails that run, and takes its program
 // with it; the next run starts a new launcher.
 TEST(ChildProcess, LauncherThatEndsIsReplaced) {

@@ -20,6 +20,7 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#include <sys/syscall.h>
 #endif
 
 #include <cerrno>
@@ -122,14 +123,36 @@ bool serve(int socket, LaunchRequest& request, int out_fd, int err_fd) {
 
     int status = 0;
     rusage usage{};
-    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    int reaped;
+    while ((reaped = ::wait4(pid, &status, 0, &usage)) < 0 && errno == EINTR) {
     }
-    if (!connected) return false;
+    // A child that cannot be reaped has no status to report: ending the
+    // connection makes matrix-bench fail the run rather than read a success.
+    if (!connected || reaped != pid) return false;
     const auto us = [](const timeval& time) {
         return static_cast<std::int64_t>(time.tv_sec) * 1000000 + time.tv_usec;
     };
     return send_message(socket, Reaped{status, us(usage.ru_utime), us(usage.ru_stime),
                                        static_cast<std::int64_t>(usage.ru_maxrss)});
+}
+
+// The dispositions a program gets that it would not get from any other
+// launcher, reset to the default:
+// - SIGCHLD ignored where matrix-bench was started so: children would then
+//   be reaped by the kernel, and wait4 could not tell how they ended;
+// - the C library's internal signals (kernel signals 32 and 33 below glibc's
+//   SIGRTMIN), which glibc's posix_spawn leaves ignored in the process it
+//   starts and an exec keeps ignored. glibc's sigaction refuses them, so the
+//   kernel is asked directly: an all-zero action is SIG_DFL, no flags and an
+//   empty mask whatever the architecture's layout.
+void reset_inherited_dispositions() {
+    ::signal(SIGCHLD, SIG_DFL);
+#if defined(__linux__) && defined(__GLIBC__)
+    for (int signal = __SIGRTMIN; signal < SIGRTMIN; ++signal) {
+        const unsigned long default_action[4] = {};
+        ::syscall(SYS_rt_sigaction, signal, default_action, nullptr, 8);
+    }
+#endif
 }
 
 }  // namespace
@@ -140,6 +163,7 @@ int main(int argc, char** argv) {
     // The programs must not hold matrix-bench's connection: it would stay
     // open after this process had gone.
     ::fcntl(socket, F_SETFD, FD_CLOEXEC);
+    reset_inherited_dispositions();
     for (std::size_t i = 0; i < std::size(interrupt_signals); ++i) {
         struct sigaction previous {};
         ::sigaction(interrupt_signals[i], nullptr, &previous);
