@@ -47,7 +47,8 @@ TEST(RunFailure, KindAndWordsOfEachWayARunGoesWrong) {
         {"exit status", child(1, 0, timing), RunEnding::exited, FailureKind::exit_status,
          "exit status 1"},
         {"standard error", child(0, 0, timing, "warning\n"), RunEnding::exited,
-         FailureKind::unexpected_standard_error, "unexpected standard error"},
+         FailureKind::unexpected_standard_error,
+         "standard error not empty on success: \"warning\\n\""},
         {"no timing line", child(0, 0, "hello\n"), RunEnding::exited,
          FailureKind::unexpected_output,
          "unexpected output: standard output is not {\"execution_time_ms\": <number>}: "

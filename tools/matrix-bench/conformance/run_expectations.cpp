@@ -29,6 +29,12 @@ std::optional<std::string> abnormal_end(const ObservedRun& run) {
     return ending_words(run.child, run.timeout_seconds);
 }
 
+std::optional<std::string> success_ending_problem(const ObservedRun& run) {
+    if (const auto ending = abnormal_end(run)) return ending;
+    if (run.child.exit_status == 0) return std::nullopt;
+    return fmt::format("exit status {} on valid inputs, expected 0", run.child.exit_status);
+}
+
 namespace {
 
 std::optional<std::string> error_stream_problem(const std::string& err, ErrorMessage message,
@@ -79,10 +85,7 @@ std::vector<std::string> failure_problems(const ObservedRun& run, ErrorMessage m
 
 std::vector<std::string> success_problems(const ObservedRun& run, std::int32_t n) {
     std::vector<std::string> problems;
-    if (const auto ending = abnormal_end(run)) problems.push_back(*ending);
-    else if (run.child.exit_status != 0)
-        problems.push_back(fmt::format("exit status {} on valid inputs, expected 0",
-                                       run.child.exit_status));
+    if (const auto problem = success_ending_problem(run)) problems.push_back(*problem);
     const std::size_t length = 4 + 4 * static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     // Built in place: from a temporary, g++ 12 gives a false -Warray-bounds.
     if (run.output != OutputChange::created && run.output != OutputChange::changed)

@@ -43,4 +43,8 @@ std::string policy_seen(const ObservedRun& run);
 // run_ending's words.
 std::optional<std::string> abnormal_end(const ObservedRun& run);
 
+// Why a run on valid inputs did not end as a success must, if so: in
+// abnormal_end's words, or an exit status other than 0.
+std::optional<std::string> success_ending_problem(const ObservedRun& run);
+
 }  // namespace matrix_bench

@@ -10,8 +10,9 @@
 
 #include "conformance.hpp"
 #include "input_cases.hpp"
-#include "output_excerpt.hpp"
 #include "program_under_test.hpp"
+#include "run_ending.hpp"
+#include "run_expectations.hpp"
 #include "scratch_directory.hpp"
 #include "stalled_pipe.hpp"
 #include "thread_times.hpp"
@@ -54,9 +55,7 @@ std::optional<double> least_flops(Program program, std::int32_t n) {
 }
 
 std::vector<std::string> ended_well(const ObservedRun& run) {
-    if (const auto ending = abnormal_end(run)) return {*ending};
-    if (run.child.exit_status != 0)
-        return {fmt::format("exit status {} on valid inputs, expected 0", run.child.exit_status)};
+    if (const auto problem = success_ending_problem(run)) return {*problem};
     return {};
 }
 
@@ -91,8 +90,7 @@ CheckResult first_run_check(ProgramUnderTest& program) {
     const TimingLineReading reading = read_timing_line(first.run.child.out);
     if (!reading.line) problems.push_back(reading.problem);
     if (!first.run.child.err.empty())
-        problems.push_back("standard error not empty on success: " +
-                           quoted_excerpt(first.run.child.err));
+        problems.push_back(error_output_on_success(first.run.child.err));
     CheckResult result = judged(program, "timing-line", expected, problems, &first.run);
     if (reading.line)
         if (const auto note = number_format_note(*reading.line))

@@ -30,6 +30,10 @@ std::string ending_words(const ChildRun& run, std::optional<double> timeout_seco
     return fmt::format("exit status {}", run.exit_status);
 }
 
+std::string error_output_on_success(const std::string& err) {
+    return "standard error not empty on success: " + quoted_excerpt(err);
+}
+
 std::optional<RunFailure> run_failure(const ChildRun& run, std::optional<double> timeout_seconds) {
     using enum FailureKind;
     const auto failure = [&](FailureKind kind) {
@@ -43,7 +47,8 @@ std::optional<RunFailure> run_failure(const ChildRun& run, std::optional<double>
         case RunEnding::exited: break;
     }
     if (run.exit_status != 0) return failure(exit_status);
-    if (!run.err.empty()) return RunFailure{unexpected_standard_error, "unexpected standard error"};
+    if (!run.err.empty())
+        return RunFailure{unexpected_standard_error, error_output_on_success(run.err)};
     if (const TimingLineReading reading = read_timing_line(run.out); !reading.line)
         return RunFailure{unexpected_output, "unexpected output: " + reading.problem};
     return std::nullopt;

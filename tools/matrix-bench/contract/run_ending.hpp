@@ -28,6 +28,11 @@ RunEnding run_ending(const ChildRun& run);
 // the run had, when it had one.
 std::string ending_words(const ChildRun& run, std::optional<double> timeout_seconds);
 
+// The rule a run that should succeed breaks by printing on standard error,
+// with the start of what it printed: `standard error not empty on success:
+// "warning: something\n"`.
+std::string error_output_on_success(const std::string& err);
+
 // What went wrong with a run that should have succeeded (exit status 0,
 // nothing on standard error, one timing line), or nothing when it went right.
 struct RunFailure {
