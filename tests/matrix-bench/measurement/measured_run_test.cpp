@@ -1,5 +1,4 @@
-// A case's runs grouped by occasion in round order, and when two builds'
-// runs may be paired round by round.
+// A case's runs grouped by occasion in round order.
 #include "measured_run.hpp"
 
 #include <gtest/gtest.h>
@@ -19,28 +18,6 @@ TEST(MeasuredRuns, TimesByOccasionInRoundOrder) {
     EXPECT_EQ(wall_times(runs), (std::vector<double>{4, 2, 5, 3}));
     // Runs saved without their occasions are one stretch, not occasion 0.
     EXPECT_TRUE(times_by_occasion({run(1, std::nullopt, 0), run(2, 0, 1)}).empty());
-}
-
-TEST(MeasuredRuns, PairedOnlyInTheSameOccasionsAndRounds) {
-    const std::vector<MeasuredRun> runs{run(1, 0, 0), run(2, 1, 1)};
-    const struct {
-        const char* what;
-        std::vector<MeasuredRun> other;
-        bool paired;
-    } cases[] = {
-        {"the same places, other times", {run(5, 0, 0), run(6, 1, 1)}, true},
-        {"another round", {run(1, 0, 0), run(2, 1, 2)}, false},
-        {"another occasion", {run(1, 0, 0), run(2, 0, 1)}, false},
-        {"a run fewer", {run(1, 0, 0)}, false},
-        {"no occasions", {run(1, std::nullopt, 0), run(2, std::nullopt, 1)}, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(in_same_rounds(runs, c.other), c.paired);
-    }
-    const std::vector<MeasuredRun> unplaced{run(1, std::nullopt, 0)};
-    EXPECT_FALSE(in_same_rounds(unplaced, unplaced));
-    EXPECT_FALSE(in_same_rounds({}, {}));
 }
 
 }  // namespace

@@ -29,10 +29,11 @@ TEST(RunEstimate, LongRunsAreAnnouncedWithTheirLongestCase) {
 TEST(RunEstimate, RefusedCasesTakeNoTime) {
     SuiteSettings settings = settings_for(Program::dense_product, {20000});
     settings.timeout_seconds = 1;  // refused on its estimate
-    EXPECT_EQ(run_seconds(settings).high, 0);
     EXPECT_EQ(long_run_warning(settings), std::nullopt);
     settings.ignore_estimates = true;
-    EXPECT_GT(run_seconds(settings).low, 60);
+    const auto warning = long_run_warning(settings);
+    ASSERT_TRUE(warning);
+    EXPECT_NE(warning->find("dense-product n=20000: "), std::string::npos) << *warning;
 }
 
 }  // namespace

@@ -28,12 +28,4 @@ TimesByOccasion times_by_occasion(const std::vector<MeasuredRun>& runs) {
     return times;
 }
 
-bool in_same_rounds(const std::vector<MeasuredRun>& first, const std::vector<MeasuredRun>& second) {
-    return !first.empty() &&
-           std::equal(first.begin(), first.end(), second.begin(), second.end(),
-                      [](const MeasuredRun& a, const MeasuredRun& b) {
-                          return a.occasion && a.occasion == b.occasion && a.round == b.round;
-                      });
-}
-
 }  // namespace matrix_bench

@@ -29,8 +29,4 @@ std::vector<double> wall_times(const std::vector<MeasuredRun>& runs);
 // unless every run has its occasion.
 TimesByOccasion times_by_occasion(const std::vector<MeasuredRun>& runs);
 
-// Whether two builds' runs fall in the very same occasions and rounds, each
-// run with an occasion: what pairing them round by round needs.
-bool in_same_rounds(const std::vector<MeasuredRun>& first, const std::vector<MeasuredRun>& second);
-
 }  // namespace matrix_bench

@@ -32,12 +32,6 @@ std::vector<CaseTime> case_times(const SuiteSettings& settings) {
 
 }  // namespace
 
-TimeRange run_seconds(const SuiteSettings& settings) {
-    TimeRange total;
-    for (const CaseTime& each : case_times(settings)) total = total + each.seconds;
-    return total;
-}
-
 std::optional<std::string> long_run_warning(const SuiteSettings& settings) {
     const std::vector<CaseTime> cases = case_times(settings);
     TimeRange total;

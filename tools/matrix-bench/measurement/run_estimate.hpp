@@ -13,12 +13,11 @@ namespace matrix_bench {
 // A run whose estimate reaches this many seconds at its slow end is announced.
 inline constexpr double long_run_seconds = 600;
 
-// The estimated time of every case the estimates do not refuse, summed.
-TimeRange run_seconds(const SuiteSettings& settings);
-
-// "this run may take 12 min to 2.5 h (dense-product n=8192: 10 min to 2.2 h);
-// stop it with Ctrl-C, or choose smaller sizes" when the slow end reaches
-// long_run_seconds; nothing otherwise.
+// "this run may take 11 min to 8.4 h (the longest case, dense-product
+// n=20000: 11 min to 8.4 h); stop it with Ctrl-C, or choose smaller sizes or
+// fewer runs" when the slow end of the estimated time of every case the
+// estimates do not refuse, summed, reaches long_run_seconds; nothing
+// otherwise.
 std::optional<std::string> long_run_warning(const SuiteSettings& settings);
 
 }  // namespace matrix_bench

@@ -69,8 +69,10 @@ struct CaseResult {
     std::string failure_stderr;
     std::string failure_stdout;
     Verdict verdict;
-    double precision = 0.01;  // the half-width asked for, a fraction of the median
-    double margin = 0.03;     // of the speed verdict against the baseline
+    // The half-width asked for, a fraction of the median, and the margin of
+    // the speed verdict against the baseline, as the run's stop rule had them.
+    double precision = StopRule{}.precision;
+    double margin = StopRule{}.margin;
     StopReason stopped_by = StopReason::none;  // none in results saved before it was recorded
     std::string run_id;  // the invocation that measured it; empty in older results
 

@@ -67,7 +67,7 @@ std::vector<const CaseComparison*> cases_of(const Comparison& comparison, Progra
 
 // Blocks for gnuplot's `index`: first the baseline's line at 1, its header
 // naming it; then a block per other build, a bar per case: x, the ratio, the
-// ends of its interval, and 1 where the difference is significant.
+// ends of its interval, and 1 where it is called faster or slower.
 std::string relative_data(const Comparison& comparison, Program program) {
     const auto cases = cases_of(comparison, program);
     const std::size_t others = comparison.builds.size() - 1;

@@ -1,10 +1,11 @@
 // Plots of a comparison, drawn by gnuplot: per program, throughput against n
 // with a line per build, and with several builds each build's speed relative
 // to the baseline per case, named in the key. Error bars are the 95 %
-// intervals; `~` marks a ratio the U test does not find significant. Only
-// verified results are plotted (comparison.hpp). The script names only fixed file names; build
-// names, which users choose, reach gnuplot only as column headers in data
-// files, cleaned of quotes and shown without markup.
+// intervals; `~` marks a ratio called neither faster nor slower
+// (called_different). Only verified results are plotted (comparison.hpp).
+// The script names only fixed file names; build names, which users choose,
+// reach gnuplot only as column headers in data files, cleaned of quotes and
+// shown without markup.
 #pragma once
 
 #include <filesystem>

@@ -251,7 +251,7 @@ const std::array fields = {
                 [](const BuildFigures& f) -> Value { return json(100 * f.result.precision); }, nullptr,
                 [](const json* saved, CaseResult& r) {
                     // Results saved before a precision was asked for are judged by the default.
-                    const double percent = number_or(saved, 1);
+                    const double percent = number_or(saved, 100 * StopRule{}.precision);
                     if (percent > 0) r.precision = percent / 100;
                 }},
     ResultField{"half_width_percent", "half_width_percent", "number",
