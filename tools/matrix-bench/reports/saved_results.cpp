@@ -223,13 +223,14 @@ std::vector<std::string> file_labels(const std::vector<std::string>& files) {
     return unique;
 }
 
-ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
-    ResultSet combined;
-    if (runs.empty()) return combined;
-    combined.context = runs.front().context;
-    combined.across_machines = from_different_machines(runs);
+namespace {
 
-    // Labels for the files, unique; build names, prefixed where they clash.
+using CaseKey = std::pair<Program, std::int32_t>;
+
+// Each file's label, unique: its NAME, else its host where the files come
+// from different machines, else its path's; one already taken gets its
+// path's label after it.
+std::vector<std::string> run_labels(const std::vector<SavedRun>& runs, bool across_machines) {
     std::vector<std::string> files;
     for (const SavedRun& run : runs) files.push_back(run.file);
     const std::vector<std::string> path_labels = file_labels(files);
@@ -237,92 +238,133 @@ ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
     for (std::size_t f = 0; f < runs.size(); ++f) {
         const SavedRun& run = runs[f];
         const std::string& host = run.context.machine.host_name;
-        std::string label = !run.label.empty()                        ? run.label
-                            : combined.across_machines && !host.empty() ? host
-                                                                        : path_labels[f];
+        std::string label = !run.label.empty()                ? run.label
+                            : across_machines && !host.empty() ? host
+                                                               : path_labels[f];
         if (std::find(labels.begin(), labels.end(), label) != labels.end())
             label += ":" + path_labels[f];
         // Only names given on the command line can still clash.
         while (std::find(labels.begin(), labels.end(), label) != labels.end()) label += "'";
         labels.push_back(label);
     }
+    return labels;
+}
+
+// Whether two files, or one file twice, name a build alike.
+bool build_names_clash(const std::vector<SavedRun>& runs) {
     std::map<std::string, int> name_count;
     for (const SavedRun& run : runs)
         for (const BuildProvenance& build : run.builds) ++name_count[build.name];
-    const bool clash = std::any_of(name_count.begin(), name_count.end(),
-                                   [](const auto& entry) { return entry.second > 1; });
-    const auto combined_name = [&](std::size_t file, const std::string& build) {
-        if (combined.across_machines)
-            return runs[file].builds.size() == 1 ? labels[file] : labels[file] + ":" + build;
-        return clash ? labels[file] + ":" + build : build;
-    };
+    return std::any_of(name_count.begin(), name_count.end(),
+                       [](const auto& entry) { return entry.second > 1; });
+}
 
-    using Key = std::pair<Program, std::int32_t>;
-    std::vector<Key> keys;  // in order of first appearance
-    std::map<Key, std::set<std::size_t>> files_with;
+// A file's build as the combined set names it (combine_saved_runs says how).
+std::string combined_build_name(const SavedRun& run, const std::string& label,
+                                const std::string& build, bool across_machines, bool clash) {
+    if (across_machines) return run.builds.size() == 1 ? label : label + ":" + build;
+    return clash ? label + ":" + build : build;
+}
+
+// The cases in the baseline file and at least one other; a note for each
+// case that misses a file.
+std::set<CaseKey> matched_cases(const std::vector<SavedRun>& runs,
+                                const std::vector<std::string>& labels,
+                                std::vector<std::string>& notes) {
+    std::vector<CaseKey> keys;  // in order of first appearance
+    std::map<CaseKey, std::set<std::size_t>> files_with;
     for (std::size_t f = 0; f < runs.size(); ++f) {
         for (const CaseResult& result : runs[f].results) {
-            const Key key{result.program, result.n};
+            const CaseKey key{result.program, result.n};
             if (files_with.find(key) == files_with.end()) keys.push_back(key);
             files_with[key].insert(f);
         }
     }
-    std::set<Key> matched;
-    for (const Key& key : keys) {
+    std::set<CaseKey> matched;
+    for (const CaseKey& key : keys) {
         const auto& present = files_with[key];
         std::vector<std::string> missing;
         for (std::size_t f = 0; f < runs.size(); ++f)
             if (!present.count(f)) missing.push_back(labels[f]);
         if (present.count(0) && present.size() > 1) {
             matched.insert(key);
-            if (!missing.empty())
-                combined.notes.push_back(case_name(key) + " is not in " + joined(missing));
+            if (!missing.empty()) notes.push_back(case_name(key) + " is not in " + joined(missing));
         } else if (!present.count(0) && present.size() > 1) {
-            combined.notes.push_back("No match: " + case_name(key) +
-                                     " is not in the baseline file " + labels[0]);
+            notes.push_back("No match: " + case_name(key) + " is not in the baseline file " +
+                            labels[0]);
         } else if (runs.size() > 1) {
-            combined.notes.push_back("No match: " + case_name(key) + " is only in " +
-                                     labels[*present.begin()]);
+            notes.push_back("No match: " + case_name(key) + " is only in " +
+                            labels[*present.begin()]);
         }
     }
+    return matched;
+}
 
+// The notes above the others: differences in machine, compiler and flags
+// between the files, the files of runs that did not finish, and how far the
+// machine moved between files from one machine.
+std::vector<std::string> provenance_notes(const std::vector<SavedRun>& runs,
+                                          const std::vector<std::string>& labels,
+                                          const ResultSet& combined) {
     std::vector<std::pair<std::string, std::string>> machines, compilers, flags;
+    for (const ResultSource& source : combined.sources)
+        machines.emplace_back(source.file, machine_text(source.context.machine));
+    for (const BuildProvenance& build : combined.builds) {
+        compilers.emplace_back(build.name, build.compiler);
+        flags.emplace_back(build.name, build.flags);
+    }
+    std::vector<std::string> notes;
+    note_difference(machines, "Machines", notes);
+    note_difference(compilers, "Compilers", notes);
+    note_difference(flags, "Flags", notes);
+    for (std::size_t f = 0; f < runs.size(); ++f)
+        if (!runs[f].complete)
+            notes.push_back(labels[f] + " is incomplete" +
+                            (runs[f].interrupted_by.empty()
+                                 ? std::string(" (the run was stopped or still going)")
+                                 : " (interrupted by " + runs[f].interrupted_by + ")"));
+    if (!combined.across_machines)
+        for (std::size_t f = 1; f < runs.size(); ++f)
+            if (const auto note = machine_moved_note(runs.front(), labels.front(), runs[f], labels[f]))
+                notes.push_back(*note);
+    return notes;
+}
+
+}  // namespace
+
+ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
+    ResultSet combined;
+    if (runs.empty()) return combined;
+    combined.context = runs.front().context;
+    combined.across_machines = from_different_machines(runs);
+    const std::vector<std::string> labels = run_labels(runs, combined.across_machines);
+    const bool clash = build_names_clash(runs);
+    const auto build_name = [&](std::size_t file, const std::string& build) {
+        return combined_build_name(runs[file], labels[file], build, combined.across_machines,
+                                   clash);
+    };
+    const std::set<CaseKey> matched = matched_cases(runs, labels, combined.notes);
+
     for (std::size_t f = 0; f < runs.size(); ++f) {
         const SavedRun& run = runs[f];
         combined.sources.push_back({labels[f], run.context});
-        machines.emplace_back(labels[f], machine_text(run.context.machine));
         for (BuildProvenance build : run.builds) {
-            build.name = combined_name(f, build.name);
+            build.name = build_name(f, build.name);
             if (f > 0 && !combined.across_machines)
                 if (const double drift = machine_drift(runs.front().probe_medians_ms,
                                                        run.probe_medians_ms);
                     drift > 0)
                     combined.machine_drift[build.name] = drift;
-            compilers.emplace_back(build.name, build.compiler);
-            flags.emplace_back(build.name, build.flags);
             combined.builds.push_back(build);
         }
         for (CaseResult result : run.results) {
             if (!matched.count({result.program, result.n}) && runs.size() > 1) continue;
-            result.build = combined_name(f, result.build);
+            result.build = build_name(f, result.build);
             combined.results.push_back(result);
         }
     }
-    std::vector<std::string> differences;
-    note_difference(machines, "Machines", differences);
-    note_difference(compilers, "Compilers", differences);
-    note_difference(flags, "Flags", differences);
-    for (std::size_t f = 0; f < runs.size(); ++f)
-        if (!runs[f].complete)
-            differences.push_back(labels[f] + " is incomplete" +
-                                  (runs[f].interrupted_by.empty()
-                                       ? std::string(" (the run was stopped or still going)")
-                                       : " (interrupted by " + runs[f].interrupted_by + ")"));
-    if (!combined.across_machines)
-        for (std::size_t f = 1; f < runs.size(); ++f)
-            if (const auto note = machine_moved_note(runs.front(), labels.front(), runs[f], labels[f]))
-                differences.push_back(*note);
-    combined.notes.insert(combined.notes.begin(), differences.begin(), differences.end());
+    const std::vector<std::string> notes = provenance_notes(runs, labels, combined);
+    combined.notes.insert(combined.notes.begin(), notes.begin(), notes.end());
     return combined;
 }
 
