@@ -58,7 +58,7 @@ TEST(Comparison, SummariesOnlyFromCasesVerifiedOnBothSides) {
     EXPECT_EQ(comparison.means[0].cases, 1);
     EXPECT_NEAR(comparison.means[0].ratio, median(slow) / median(fast), 1e-12);
 
-    const auto files = plot_files({ResultSet{}, comparison});
+    const auto files = plot_files(comparison);
     // n, then value, low and high per build: the wrong baseline at 64 and the
     // unchecked other at 256 are missing, as are the ratios of 64 to 256.
     EXPECT_NE(files.at("throughput-dense-product.dat").find("\n64 - - - "), std::string::npos)
@@ -220,7 +220,7 @@ TEST(Comparison, UserChosenBuildNamesCannotBreakTheReports) {
 
     // gnuplot: the name appears in data files only, without quotes or
     // backslashes that could end the header string; the script never has it.
-    const auto files = plot_files({ResultSet{}, comparison});
+    const auto files = plot_files(comparison);
     ASSERT_TRUE(files.count("plot.gp"));
     EXPECT_EQ(files.at("plot.gp").find("a|b"), std::string::npos);
     const std::string& data = files.at("throughput-dense-product.dat");

@@ -295,7 +295,7 @@ Html notes_section(const ResultSet& results) {
 
 std::string results_html(const ReportInput& input) {
     const ComparisonTable table = comparison_table(input.comparison);
-    const SvgCharts charts = svg_charts(input);
+    const SvgCharts charts = svg_charts(input.comparison);
     const bool several = input.comparison.builds.size() > 1;
     std::vector<Html> body{header_section(input.results, input.comparison),
                            navigation(input.results, input.comparison),

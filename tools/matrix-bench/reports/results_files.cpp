@@ -30,6 +30,9 @@ std::vector<std::string> draw_plots(const fs::path& directory) {
     return {};
 }
 
+// The plots need only the comparison.
+ReportFiles plot_report_files(const ReportInput& input) { return plot_files(input.comparison); }
+
 constexpr ReportFile report_file_table[] = {
     {"results.md", results_markdown},
     {"results.csv", results_csv},
@@ -38,7 +41,7 @@ constexpr ReportFile report_file_table[] = {
 };
 
 constexpr ReportFileGroup report_file_group_table[] = {
-    {"plots", plot_files, draw_plots},
+    {"plots", plot_report_files, draw_plots},
 };
 
 }  // namespace

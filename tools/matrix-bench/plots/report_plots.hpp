@@ -9,16 +9,19 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "child_process.hpp"
-#include "report_input.hpp"
+#include "comparison.hpp"
 
 namespace matrix_bench {
 
 // File name -> content: the data files and "plot.gp", which writes an SVG and
 // a PNG of each plot. Empty when nothing was measured.
-ReportFiles plot_files(const ReportInput& input);
+using PlotFiles = std::map<std::string, std::string>;
+PlotFiles plot_files(const Comparison& comparison);
 
 // Runs gnuplot on the "plot.gp" that `directory` holds, there; nothing when
 // gnuplot is not on the PATH.

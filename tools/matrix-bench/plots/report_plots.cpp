@@ -172,15 +172,14 @@ std::string both_terminals(const std::string& stem, const std::string& plot) {
 
 }  // namespace
 
-ReportFiles plot_files(const ReportInput& input) {
-    const Comparison& comparison = input.comparison;
+PlotFiles plot_files(const Comparison& comparison) {
     std::set<Program> measured;
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds)
             if (figures.throughput) measured.insert(one_case.program);
     if (measured.empty()) return {};
 
-    std::map<std::string, std::string> files;
+    PlotFiles files;
     std::string script =
         "# Redraws the plots: gnuplot plot.gp\nset datafile missing '-'\nset key outside right\n"
         "set grid\n";

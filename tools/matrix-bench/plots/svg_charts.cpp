@@ -9,10 +9,10 @@
 
 namespace matrix_bench {
 
-SvgCharts svg_charts(const ReportInput& input) {
+SvgCharts svg_charts(const Comparison& comparison) {
     namespace fs = std::filesystem;
     SvgCharts charts;
-    const ReportFiles files = plot_files(input);
+    const PlotFiles files = plot_files(comparison);
     if (files.empty()) return charts;
     // A page without charts is still a page: nothing here fails the report.
     try {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "report_input.hpp"
+#include "comparison.hpp"
 
 namespace matrix_bench {
 
@@ -15,6 +15,6 @@ struct SvgCharts {
     std::optional<std::string> problem;      // why there are none: no gnuplot, or it failed
 };
 
-SvgCharts svg_charts(const ReportInput& input);
+SvgCharts svg_charts(const Comparison& comparison);
 
 }  // namespace matrix_bench
