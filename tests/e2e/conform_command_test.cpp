@@ -243,6 +243,27 @@ TEST(ConformAndRun, ReadTheTimingLineAlike) {
     ::unsetenv("TIME_FORM");
 }
 
+// A run that succeeds with a warning on standard error breaks one rule,
+// and `run` fails it in `conform`'s words.
+TEST(ConformAndRun, ReadStandardErrorOnSuccessAlike) {
+    const ScratchDir directory;
+    fs::create_symlink(conform_standins / "warning_on_success.sh", directory / "dense-addition");
+    ::setenv("CONFORM_REAL_PROGRAMS", PROGRAM_DIR, 1);
+    const Conformance conformance = conform(directory.path(), {"-p", "dense-addition"});
+    EXPECT_EQ(conformance.with_outcome("dense-addition", "failed"),
+              std::set<std::string>{"timing-line"})
+        << conformance.table;
+    const std::string& happened = conformance.checks.at({"dense-addition", "timing-line"}).second;
+    const Measured measured = measure(directory.path(), "dense-addition");
+    EXPECT_EQ(measured.exit_status, 1);
+    ASSERT_EQ(measured.results["results"].size(), 1u) << measured.out;
+    const auto& result = measured.results["results"][0];
+    EXPECT_EQ(result["failure_kind"], "unexpected_standard_error") << result.dump();
+    const std::string failure = result["failure"];
+    EXPECT_EQ(failure, "standard error not empty on success: \"warning: something\\n\"");
+    EXPECT_NE(happened.find(failure), std::string::npos) << happened;
+}
+
 // A product with fused multiply-adds comes within the bound, not exact:
 // its result checks fail with the verdict's words, and every other check
 // still runs and passes.
