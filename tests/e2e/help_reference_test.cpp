@@ -132,9 +132,9 @@ std::string synopsis_of(const std::string& page, const std::string& command) {
 
 struct CommandDocs {
     std::string command;
-    std::string page;      // under docs/
-    std::string heading;   // its option table's section ("" for the page's top)
-    std::size_t fewest;    // options --help is known to list, as a check of the parsing
+    std::string page;     // under docs/
+    std::string heading;  // its option table's section ("" for the page's top)
+    std::size_t fewest;   // options --help is known to list, as a check of the parsing
 };
 
 void PrintTo(const CommandDocs& docs, std::ostream* out) { *out << docs.command; }
@@ -192,18 +192,19 @@ TEST_P(HelpAndReference, OptionsAgree) {
     }
     for (const OptionText& row : rows)
         for (const std::string& name : row.names)
-            EXPECT_TRUE(in_help.count(name)) << name << " is in docs/" << docs.page
-                                             << " but not in --help";
+            EXPECT_TRUE(in_help.count(name))
+                << name << " is in docs/" << docs.page << " but not in --help";
     for (const std::string& synopsis : synopses)
         for (const std::string& name : option_names_in(synopsis))
             EXPECT_TRUE(in_help.count(name)) << name << " is in the synopsis but not in --help";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, HelpAndReference,
-    ::testing::Values(CommandDocs{"run", "reference.md", "### run", 15},
-                      CommandDocs{"compare", "reference.md", "### compare", 2},
-                      CommandDocs{"conform", "conform.md", "", 7}),
-    [](const ::testing::TestParamInfo<CommandDocs>& info) { return info.param.command; });
+INSTANTIATE_TEST_SUITE_P(Commands, HelpAndReference,
+                         ::testing::Values(CommandDocs{"run", "reference.md", "### run", 15},
+                                           CommandDocs{"compare", "reference.md", "### compare", 2},
+                                           CommandDocs{"conform", "conform.md", "", 7}),
+                         [](const ::testing::TestParamInfo<CommandDocs>& info) {
+                             return info.param.command;
+                         });
 
 }  // namespace
