@@ -185,7 +185,7 @@ if [ -n "$clang_tree" ] && wanted report-page; then
         mkdir "$work/profile"
         /usr/bin/chromium --headless --no-sandbox --disable-gpu --no-first-run \
             --disable-background-networking --disable-component-update --disable-sync \
-            --user-data-dir="$work/profile" --hide-scrollbars --window-size=1100,2300 \
+            --user-data-dir="$work/profile" --hide-scrollbars --window-size=1280,2800 \
             --screenshot="$source_dir/docs/report-page.png" "file://$work/results-page/report.html" 2>/dev/null
         echo "wrote docs/report-page.png"
     else
