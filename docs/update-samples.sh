@@ -112,7 +112,7 @@ write_described_sample() {
 if wanted quick-start; then
 run_sample bash -c "build/bin/matrix-bench run $extra 2>&1"
 write_described_sample README.md quick-start \
-    "On this machine ($machine; load average $(cat "$work/load") before the run), \`build/bin/matrix-bench run${extra:+ $extra}\` took $(cat "$work/seconds") s and printed:"
+    "On this machine ($machine; load average $(cat "$work/load") beforehand), \`build/bin/matrix-bench run${extra:+ $extra}\` took $(cat "$work/seconds") s and printed:"
 fi
 
 # Two compilers, one run: the table and its notes (standard output).
@@ -121,7 +121,7 @@ if [ -n "$clang_tree" ] && wanted two-compilers; then
     gcc_version=$(compiler_version "${CXX_GCC:-g++}")
     clang_version=$(compiler_version "${CXX_CLANG:-clang++}")
     write_described_sample README.md two-compilers \
-        "On this machine ($machine; $gcc_version and $clang_version; load average $(cat "$work/load") before the run), the last command${extra:+, with $extra added,} took $(cat "$work/seconds") s and printed on standard output (the lines on standard error say which CPU the runs went to, as in the quick start):"
+        "On this machine ($machine; $gcc_version and $clang_version; load average $(cat "$work/load") beforehand), the last command${extra:+, with $extra added,} took $(cat "$work/seconds") s and printed on standard output (the lines on standard error say which CPU the runs went to, as in the quick start):"
 fi
 
 # The host's ISA against the portable baseline: the programs built here
@@ -131,7 +131,7 @@ if wanted portable-build; then
     cmake --build "$work/build-portable" -j --target gauss-jordan dense-product dense-addition >/dev/null
     run_sample bash -c "build/bin/matrix-bench run -b default=build/bin -b portable=build-portable/bin $extra 2>/dev/null"
     write_described_sample docs/builds.md portable-build \
-        "On this machine ($machine; load average $(cat "$work/load") before the run), the last command${extra:+, with $extra added,} took $(cat "$work/seconds") s and printed:"
+        "On this machine ($machine; load average $(cat "$work/load") beforehand), the last command${extra:+, with $extra added,} took $(cat "$work/seconds") s and printed:"
 fi
 
 # compare of two saved runs from different hosts: fixed files, fixed output.
@@ -170,11 +170,11 @@ if wanted compare-languages; then
     echo $(($(date +%s) - start)) > "$work/seconds"
     sed -e "s|$build_tree|build|g" -e "s|$work/||g" -e '/^\[[0-9]*\/[0-9]*\]/d' "$work/raw" > "$work/out"
     write_described_sample docs/languages.md compare-languages \
-        "On this machine ($machine; load average $(cat "$work/load") before the run), \`ports/compare-languages.sh${extra:+ $extra}\` took $(cat "$work/seconds") s and printed:"
+        "On this machine ($machine; load average $(cat "$work/load") beforehand), \`ports/compare-languages.sh${extra:+ $extra}\` took $(cat "$work/seconds") s and printed:"
     grep -E '^\| (program|---|geometric mean)|results exact' "$work/out" > "$work/brief" || true
     mv "$work/brief" "$work/out"
     write_described_sample README.md compare-languages-brief \
-        "On this machine ($machine; load average $(cat "$work/load") before the run; $(cat "$work/seconds") s):"
+        "On this machine ($machine; load average $(cat "$work/load") beforehand; $(cat "$work/seconds") s):"
 fi
 
 # The report page of a two-build run, as a browser shows it.
@@ -185,7 +185,7 @@ if [ -n "$clang_tree" ] && wanted report-page; then
         mkdir "$work/profile"
         /usr/bin/chromium --headless --no-sandbox --disable-gpu --no-first-run \
             --disable-background-networking --disable-component-update --disable-sync \
-            --user-data-dir="$work/profile" --hide-scrollbars --window-size=1100,2300 \
+            --user-data-dir="$work/profile" --hide-scrollbars --window-size=1280,2800 \
             --screenshot="$source_dir/docs/report-page.png" "file://$work/results-page/report.html" 2>/dev/null
         echo "wrote docs/report-page.png"
     else

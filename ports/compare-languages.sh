@@ -9,8 +9,9 @@
 #    says which builds are missing and prints the apt-get line that adds
 #    their toolchains.
 # 3. Measures them all against the C++ build (the baseline) in one
-#    `matrix-bench run`, which prints the table and writes results/, the
-#    report page among them. Options given go to `matrix-bench run` in
+#    `matrix-bench run`, which prints the table and writes its results
+#    directory under results/ (results/latest links it), the report page
+#    among them. Options given go to `matrix-bench run` in
 #    place of the default sizes, -n 64,128,256 (the builds stay).
 #
 # Environment: BUILD_DIR (default build), PORTS_BUILD_DIR (default build-ports).

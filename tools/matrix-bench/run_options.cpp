@@ -30,7 +30,8 @@ void add_measuring_options(CLI::App& command, RunOptions& options) {
     command
         .add_option("--precision", options.precision_percent,
                     "Run until the 95 % interval of the kernel median lies within ± this "
-                    "percentage of the median")
+                    "percentage of the median; with several builds, until every ratio's 95 % "
+                    "interval lies within it or the ratio is called faster or slower")
         ->check(CLI::Range(0.01, 100.0))
         ->capture_default_str();
     command

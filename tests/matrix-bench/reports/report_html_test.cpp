@@ -95,10 +95,25 @@ TEST(ReportHtml, TwoBuildsGiveBuildsTableChartsAndLinkTargets) {
     EXPECT_NE(page.find("href=\"#program-dense-addition\""), std::string::npos);
     EXPECT_NE(page.find("incomplete: 2 of 4 cases finished"), std::string::npos);
     EXPECT_NE(page.find("@media print"), std::string::npos);
-    // A row per build and case and one for the geometric mean, besides the header.
-    const std::size_t results_start = page.find("<section id=\"results\"");
-    const std::size_t results_end = page.find("</section>", results_start);
-    EXPECT_EQ(count(page.substr(results_start, results_end - results_start), "<tr"), 6u);
+    // The answers: a row per build and case and one for the geometric mean,
+    // besides the header, with the ratio; the other figures in a second
+    // table, a row per build and case.
+    const auto table_of = [&](const std::string& css) {
+        const std::size_t start = page.find("<table class=\"" + css + "\"");
+        return start == std::string::npos
+                   ? std::string()
+                   : page.substr(start, page.find("</table>", start) - start);
+    };
+    const std::string answers = table_of("answers"), figures = table_of("figures");
+    EXPECT_EQ(count(answers, "<tr"), 6u);
+    EXPECT_EQ(count(figures, "<tr"), 5u);
+    for (const char* column : {"<th>kernel ms</th>", "<th>throughput</th>", "<th>vs base</th>"})
+        EXPECT_NE(answers.find(column), std::string::npos) << column;
+    for (const char* column :
+         {"<th>runs</th>", "<th>95 % CI</th>", "<th>wall ms</th>", "<th>peak MiB</th>"}) {
+        EXPECT_EQ(answers.find(column), std::string::npos) << column;
+        EXPECT_NE(figures.find(column), std::string::npos) << column;
+    }
     // Verdicts carry a symbol and a word, not only a colour.
     EXPECT_NE(page.find("✘</span> FAILED: unexpected output"), std::string::npos);
     EXPECT_NE(page.find("✔</span> exact"), std::string::npos);

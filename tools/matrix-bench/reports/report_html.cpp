@@ -174,20 +174,43 @@ Html marked_cell(const std::string& cell, bool numeric) {
                             imprecise_mark)});
 }
 
-Html results_section(const ComparisonTable& table) {
+bool is_ratio_column(const std::string& column) { return column.rfind("vs ", 0) == 0; }
+
+// The columns that answer the question, as the terminal shows them; every
+// other column of the table goes to a second one, keyed by the case and the
+// build, so that the first fits a page 1280 pixels wide with two builds.
+bool answers(const std::string& column) {
+    static const std::set<std::string> columns{"program", "n",          "build",  "kernel ms",
+                                               "± %",     "throughput", "verdict"};
+    return columns.count(column) > 0 || is_ratio_column(column);
+}
+
+bool figures_column(const std::string& column) {
+    static const std::set<std::string> keys{"program", "n", "build", "kernel ms"};
+    return keys.count(column) > 0 || !answers(column);
+}
+
+// The table of the columns that `wanted` picks; rows without a build's
+// figures (the geometric means) only where `means`.
+Html table_part(const ComparisonTable& table, bool (*wanted)(const std::string&), bool means,
+                const std::string& css) {
     const std::set<std::string> numeric{"n", "runs", "± %", "wall ms", "peak MiB"};
+    std::vector<std::size_t> columns;
+    for (std::size_t c = 0; c < table.header.size(); ++c)
+        if (wanted(table.header[c])) columns.push_back(c);
     std::vector<Html> header;
-    for (const std::string& column : table.header) header.push_back(element("th", column));
+    for (std::size_t c : columns) header.push_back(element("th", table.header[c]));
     std::vector<Html> rows{element("tr", {}, header)};
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const BuildFigures* figures = table.row_figures[r];
+        if (!figures && !means) continue;
         std::vector<Html> cells;
-        for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+        for (std::size_t c : columns) {
             const std::string& column = table.header[c];
             const std::string& cell = table.rows[r][c];
             if (column == "verdict")
                 cells.push_back(verdict_cell(figures, cell));
-            else if (column == "kernel ms" || column.rfind("vs ", 0) == 0)
+            else if (column == "kernel ms" || is_ratio_column(column))
                 cells.push_back(marked_cell(cell, column == "kernel ms"));
             else
                 cells.push_back(numeric.count(column) ? element("td", {{"class", "number"}}, cell)
@@ -196,10 +219,16 @@ Html results_section(const ComparisonTable& table) {
         rows.push_back(failed(figures) ? element("tr", {{"class", "bad-row"}}, cells)
                                        : element("tr", {}, cells));
     }
+    return element("table", {{"class", css}}, rows);
+}
+
+Html results_section(const ComparisonTable& table) {
     std::vector<Html> footnotes;
     for (const std::string& line : lines_of(table.notes)) footnotes.push_back(element("p", line));
-    std::vector<Html> parts{element("h2", "Results"), element("table", {}, rows),
-                            element("div", {{"class", "footnotes"}}, footnotes)};
+    std::vector<Html> parts{element("h2", "Results"), table_part(table, answers, true, "answers"),
+                            element("div", {{"class", "footnotes"}}, footnotes),
+                            element("h3", "Runs, intervals, wall time and memory"),
+                            table_part(table, figures_column, false, "figures")};
     std::vector<Html> outputs;
     for (const BuildFigures* figures : table.row_figures) {
         if (!figures) continue;
@@ -250,16 +279,19 @@ Html program_section(Program program, const ComparisonTable& table, const SvgCha
                      bool several) {
     const std::string name(program_name(program));
     std::vector<Html> parts{element("h2", name)};
+    // Side by side where the page is wide enough, so that the ratios show
+    // beside the throughput, not a screen below it.
+    std::vector<Html> figures;
     for (const std::string& kind : {std::string("throughput-"), std::string("relative-")}) {
         const auto chart = charts.svg.find(kind + name);
         if (chart != charts.svg.end())
-            parts.push_back(
+            figures.push_back(
                 element("figure", {{"class", kind + "chart"}}, {trusted_svg(chart->second)}));
     }
+    if (!figures.empty()) parts.push_back(element("div", {{"class", "charts"}}, figures));
     if (charts.problem) parts.push_back(element("p", {{"class", "warn"}}, *charts.problem));
     if (several) {
-        const auto vs = std::find_if(table.header.begin(), table.header.end(),
-                                     [](const std::string& c) { return c.rfind("vs ", 0) == 0; });
+        const auto vs = std::find_if(table.header.begin(), table.header.end(), is_ratio_column);
         const std::size_t column = static_cast<std::size_t>(vs - table.header.begin());
         std::vector<Html> rows{
             element("tr", {}, {element("th", "n"), element("th", "build"), element("th", *vs)})};
