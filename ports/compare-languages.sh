@@ -61,19 +61,6 @@ missing_builds=()
 missing_packages=()
 failed_builds=()
 
-# The commands a build needs, from the port's toolchain file for that build
-# (toolchain.<argument>) where it has one, else its toolchain file; prints
-# the packages of those that are missing.
-missing_toolchain() {
-    local folder=$1 argument=${2:-} file command package
-    file=$folder/toolchain
-    [[ -n $argument && -f $folder/toolchain.$argument ]] && file=$folder/toolchain.$argument
-    while read -r command package; do
-        [[ -z $command || $command == \#* ]] && continue
-        command -v "$command" >/dev/null || echo "$package"
-    done <"$file"
-}
-
 for build in "${builds[@]}"; do
     read -r name language arguments <<<"$build"
     folder=ports/$language
@@ -81,12 +68,17 @@ for build in "${builds[@]}"; do
         say "$name: skipped, no port in $folder yet"
         continue
     fi
-    packages=$(missing_toolchain "$folder" "$arguments" | sort -u | tr '\n' ' ')
-    if [[ -n $packages ]]; then
-        say "$name: skipped, toolchain missing (${packages% })"
+    # The commands missing, as the build's build.sh would run them.
+    # shellcheck disable=SC2086 # the build arguments are words
+    missing=$(bash ports/missing-toolchain.sh "$folder" $arguments)
+    if [[ -n $missing ]]; then
+        named=()
+        while read -r command package; do
+            named+=("$command ($package)")
+            missing_packages+=("$package")
+        done <<<"$missing"
+        say "$name: skipped, toolchain missing: $(printf '%s, ' "${named[@]}" | sed 's/, $//')"
         missing_builds+=("$name")
-        read -ra words <<<"$packages"
-        missing_packages+=("${words[@]}")
         continue
     fi
     out=$ports_build_dir/$name
