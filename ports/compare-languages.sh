@@ -10,8 +10,15 @@
 #    their toolchains.
 # 3. Measures them all against the C++ build (the baseline) in one
 #    `matrix-bench run`, which prints the table and writes results/, the
-#    report page among them. Options given go to `matrix-bench run` in
-#    place of the default sizes, -n 64,128,256 (the builds stay).
+#    report page among them.
+#
+# Options given go to `matrix-bench run`, after this script's own defaults,
+# chosen so that the whole comparison takes about a quarter of an hour:
+# -n 64,128,256 --max-time 4 --timeout 600. A default stands unless that
+# same option is given (-n or --sizes; --max-time or --budget; --timeout),
+# so `-p dense-product` still runs at n = 64, 128 and 256. With -r
+# (--repetitions), which asks for a count of runs and no time limit,
+# --max-time is not added.
 #
 # Environment: BUILD_DIR (default build), PORTS_BUILD_DIR (default build-ports).
 set -euo pipefail
@@ -40,14 +47,32 @@ builds=(
     "pypy python pypy3"
 )
 
-# Sizes for about a quarter of an hour here: CPython's inversion and product
-# take seconds a run at n = 256, so nothing larger. Each build spends its own
-# measured time per case (--max-time, 4 s by default): a far slower build
-# makes fewer runs, one per occasion and at least three, and no build is cut
-# off before the --timeout of one run (600 s).
-default_options=(-n "64,128,256")
+# Defaults for about a quarter of an hour here: CPython's inversion and
+# product take seconds a run at n = 256, so nothing larger. Each build
+# spends its own measured time per case (--max-time): a far slower build
+# makes fewer runs, one per occasion and at least three (run's own floor),
+# and no build is cut off before the --timeout of one run.
 options=("$@")
-[[ ${#options[@]} -eq 0 ]] && options=("${default_options[@]}")
+# Whether the options given hold one of the options named: as a word of its
+# own, a long option joined to its value (--sizes=64) or a short option
+# joined to its value (-n64).
+given() { # OPTION...
+    local word name
+    for word in "${options[@]}"; do
+        for name in "$@"; do
+            case $name in
+                --*) [[ $word == "$name" || $word == "$name="* ]] && return 0 ;;
+                -?) [[ $word == "$name"* ]] && return 0 ;;
+            esac
+        done
+    done
+    return 1
+}
+defaults=()
+given -n --sizes || defaults+=(-n "64,128,256")
+given --max-time --budget -r --repetitions || defaults+=(--max-time 4)
+given --timeout || defaults+=(--timeout 600)
+options=("${defaults[@]}" "${options[@]}")
 
 say() { printf 'compare-languages: %s\n' "$*" >&2; }
 

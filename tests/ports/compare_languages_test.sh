@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # shellcheck disable=SC2016 # the stand-ins' bodies expand when they run
 # ports/compare-languages.sh and tests/ports/conform_port.sh: which builds
-# they take for missing.
+# they take for missing, and what compare-languages.sh hands to matrix-bench.
 # Nothing real is built or measured: compare-languages.sh runs in a copy of
 # the tree whose ports hold their real toolchain files beside stand-in
 # build.sh scripts, on a PATH of stand-ins (cmake, matrix-bench and some of
@@ -73,6 +73,28 @@ said "compare-languages: cpython: skipped, no port in ports/python yet"
 said "compare-languages: not measured, their toolchains missing: fortran rust java javascript; to add them:"
 said "apt-get install cargo default-jdk-headless gfortran nodejs"
 said "compare-languages: not measured, their builds failed: go"
+
+echo "== the script's defaults stand unless that same option is given"
+builds="-b cpp=build/bin -b c=build-ports/c -b csharp=build-ports/csharp"
+cases=( # OPTIONS GIVEN | WHAT MATRIX-BENCH RUN GETS AFTER THE BUILDS
+    "| -n 64,128,256 --max-time 4 --timeout 600"
+    "-p dense-product | -n 64,128,256 --max-time 4 --timeout 600 -p dense-product"
+    "-n 16 --max-time 0.2 | --timeout 600 -n 16 --max-time 0.2"
+    "--sizes=32 --budget=1 --timeout=5 | --sizes=32 --budget=1 --timeout=5"
+    "--sizes 32 --budget 1 --timeout 5 | --sizes 32 --budget 1 --timeout 5"
+    "-n16 -r 3 | --timeout 600 -n16 -r 3"
+    "--repetitions=2 -p gauss-jordan | -n 64,128,256 --timeout 600 --repetitions=2 -p gauss-jordan"
+    "-o out --force --timeout 30 | -n 64,128,256 --max-time 4 -o out --force --timeout 30"
+)
+for case in "${cases[@]}"; do
+    given=${case%%|*} expected=${case#*| }
+    given=${given% }
+    # shellcheck disable=SC2086 # the options are words
+    compare $given
+    ran=$(grep '^matrix-bench ' "$work/log")
+    [[ $ran == "matrix-bench run $builds $expected" ]] ||
+        fail "options '$given': matrix-bench ran as '$ran', not 'matrix-bench run $builds $expected'"
+done
 
 echo "== conform_port.sh skips a port whose build.sh would not find its command"
 conform_skips() { # EXPECTED-LINE PORT [ENV...]
