@@ -128,7 +128,7 @@ fi
 # with -DMATRIX_HOST_ISA=OFF, before the load is read for the run.
 if wanted portable-build; then
     cmake -S "$source_dir" -B "$work/build-portable" -DMATRIX_HOST_ISA=OFF >/dev/null
-    cmake --build "$work/build-portable" -j --target gauss-jordan dense-product dense-addition >/dev/null
+    cmake --build "$work/build-portable" -j"$(nproc)" --target gauss-jordan dense-product dense-addition >/dev/null
     run_sample bash -c "build/bin/matrix-bench run -b default=build/bin -b portable=build-portable/bin $extra 2>/dev/null"
     write_described_sample docs/builds.md portable-build \
         "On this machine ($machine; load average $(cat "$work/load") before the run), the last command${extra:+, with $extra added,} took $(cat "$work/seconds") s and printed:"

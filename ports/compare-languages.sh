@@ -78,7 +78,7 @@ say() { printf 'compare-languages: %s\n' "$*" >&2; }
 
 say "building the C++ programs and matrix-bench in $build_dir"
 [[ -f $build_dir/CMakeCache.txt ]] || cmake -S . -B "$build_dir" >/dev/null
-cmake --build "$build_dir" -j --target matrix-bench gauss-jordan dense-product dense-addition \
+cmake --build "$build_dir" -j"$(nproc)" --target matrix-bench gauss-jordan dense-product dense-addition \
     >/dev/null
 
 measured=(-b "cpp=$build_dir/bin")

@@ -60,7 +60,7 @@ compare() { # OPTIONS...
         ports/compare-languages.sh "$@") >"$work/out" 2>&1 || fail "compare-languages.sh $* failed"
 }
 
-echo "== the builds skipped, failed and measured; the apt-get line"
+echo "== the builds skipped, failed and measured; the apt-get line; the C++ build's jobs"
 compare
 said "compare-languages: c: built in build-ports/c"
 said "compare-languages: fortran: skipped, toolchain missing: gfortran (gfortran)"
@@ -73,6 +73,9 @@ said "compare-languages: cpython: skipped, no port in ports/python yet"
 said "compare-languages: not measured, their toolchains missing: fortran rust java javascript; to add them:"
 said "apt-get install cargo default-jdk-headless gfortran nodejs"
 said "compare-languages: not measured, their builds failed: go"
+cmake_line=$(grep '^cmake ' "$work/log")
+[[ $cmake_line == "cmake --build build -j$(nproc) --target matrix-bench gauss-jordan dense-product dense-addition" ]] ||
+    fail "cmake ran as '$cmake_line', not with -j and the number of CPUs"
 
 echo "== the script's defaults stand unless that same option is given"
 builds="-b cpp=build/bin -b c=build-ports/c -b csharp=build-ports/csharp"
