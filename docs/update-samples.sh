@@ -29,7 +29,8 @@
 #   conform-port    docs/conform.md    build/bin/matrix-bench conform docs/examples/python-port -p dense-addition
 #   report-page     docs/report-page.png, the page of a two-build run, in headless Chromium
 #   compare-languages docs/languages.md ports/compare-languages.sh, its whole output (and its
-#                   geometric means in README.md, as compare-languages-brief)
+#                   geometric means in README.md, as compare-languages-brief,
+#                   with the runs of its slowest case from results.csv)
 #
 # Figures are only worth showing from a quiet machine: each sample says the
 # load average it was made under. SAMPLE_RUN_OPTIONS (e.g. "-n 64,128")
@@ -128,7 +129,7 @@ fi
 # with -DMATRIX_HOST_ISA=OFF, before the load is read for the run.
 if wanted portable-build; then
     cmake -S "$source_dir" -B "$work/build-portable" -DMATRIX_HOST_ISA=OFF >/dev/null
-    cmake --build "$work/build-portable" -j --target gauss-jordan dense-product dense-addition >/dev/null
+    cmake --build "$work/build-portable" -j"$(nproc)" --target gauss-jordan dense-product dense-addition >/dev/null
     run_sample bash -c "build/bin/matrix-bench run -b default=build/bin -b portable=build-portable/bin $extra 2>/dev/null"
     write_described_sample docs/builds.md portable-build \
         "On this machine ($machine; load average $(cat "$work/load") beforehand), the last command${extra:+, with $extra added,} took $(cat "$work/seconds") s and printed:"
@@ -171,10 +172,35 @@ if wanted compare-languages; then
     sed -e "s|$build_tree|build|g" -e "s|$work/||g" -e '/^\[[0-9]*\/[0-9]*\]/d' "$work/raw" > "$work/out"
     write_described_sample docs/languages.md compare-languages \
         "On this machine ($machine; load average $(cat "$work/load") beforehand), \`ports/compare-languages.sh${extra:+ $extra}\` took $(cat "$work/seconds") s and printed:"
-    grep -E '^\| (program|---|geometric mean)|results exact' "$work/out" > "$work/brief" || true
-    mv "$work/brief" "$work/out"
-    write_described_sample README.md compare-languages-brief \
-        "On this machine ($machine; load average $(cat "$work/load") beforehand; $(cat "$work/seconds") s):"
+    # The README's few lines: the geometric means, the verdicts' line, and
+    # from the run's results.csv the case with the fewest runs (a build far
+    # slower than the baseline) beside the baseline's runs of it.
+    results=$(sed -n 's|^Results written to \(.*[^/]\)/*$|\1|p' "$work/raw" | tail -n 1)
+    [[ -z $results || $results == /* ]] || results=$source_dir/$results
+    fewest=""
+    [[ -n $results && -f $results/results.csv ]] && fewest=$(python3 - "$results/results.csv" <<'PYTHON'
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline="")))
+baseline = rows[0]["build"] if rows else None
+measured = [r for r in rows if not r["failure"] and r["build"] != baseline]
+if measured:
+    slow = min(measured, key=lambda r: int(r["runs"]))
+    base = next(r for r in rows if r["build"] == baseline
+                and (r["program"], r["n"]) == (slow["program"], slow["n"]))
+    print(f"In `results.md`, {slow['build']} made the fewest runs of a case: {slow['runs']} of "
+          f"{slow['program']} at n = {slow['n']} over {slow['occasions']} occasions, where "
+          f"{baseline} made {base['runs']} over {base['occasions']}.")
+PYTHON
+)
+    {
+        echo "On this machine ($machine; load average $(cat "$work/load") beforehand; $(cat "$work/seconds") s):" |
+            fold -s -w 76 | sed 's/ *$//'
+        echo
+        grep -E '^\| (program|---|geometric mean)|results exact' "$work/out" > "$work/brief" || true
+        fenced "$work/brief"
+        [[ -z $fewest ]] || { echo; echo "$fewest" | fold -s -w 76 | sed 's/ *$//'; }
+    } > "$work/sample"
+    write_sample README.md compare-languages-brief "$work/sample"
 fi
 
 # The report page of a two-build run, as a browser shows it.

@@ -11,8 +11,15 @@
 # 3. Measures them all against the C++ build (the baseline) in one
 #    `matrix-bench run`, which prints the table and writes its results
 #    directory under results/ (results/latest links it), the report page
-#    among them. Options given go to `matrix-bench run` in
-#    place of the default sizes, -n 64,128,256 (the builds stay).
+#    among them.
+#
+# Options given go to `matrix-bench run`, after this script's own defaults,
+# chosen so that the whole comparison takes about a quarter of an hour:
+# -n 64,128,256 --max-time 4 --timeout 600. A default stands unless that
+# same option is given (-n or --sizes; --max-time or --budget; --timeout),
+# so `-p dense-product` still runs at n = 64, 128 and 256. With -r
+# (--repetitions), which asks for a count of runs and no time limit,
+# --max-time is not added.
 #
 # Environment: BUILD_DIR (default build), PORTS_BUILD_DIR (default build-ports).
 set -euo pipefail
@@ -41,39 +48,44 @@ builds=(
     "pypy python pypy3"
 )
 
-# Sizes for about a quarter of an hour here: CPython's inversion and product
-# take seconds a run at n = 256, so nothing larger. Each build spends its own
-# measured time per case (--max-time, 4 s by default): a far slower build
-# makes fewer runs, one per occasion and at least three, and no build is cut
-# off before the --timeout of one run (600 s).
-default_options=(-n "64,128,256")
+# Defaults for about a quarter of an hour here: CPython's inversion and
+# product take seconds a run at n = 256, so nothing larger. Each build
+# spends its own measured time per case (--max-time): a far slower build
+# makes fewer runs, one per occasion and at least three (run's own floor),
+# and no build is cut off before the --timeout of one run.
 options=("$@")
-[[ ${#options[@]} -eq 0 ]] && options=("${default_options[@]}")
+# Whether the options given hold one of the options named: as a word of its
+# own, a long option joined to its value (--sizes=64) or a short option
+# joined to its value (-n64).
+given() { # OPTION...
+    local word name
+    for word in "${options[@]}"; do
+        for name in "$@"; do
+            case $name in
+                --*) [[ $word == "$name" || $word == "$name="* ]] && return 0 ;;
+                -?) [[ $word == "$name"* ]] && return 0 ;;
+            esac
+        done
+    done
+    return 1
+}
+defaults=()
+given -n --sizes || defaults+=(-n "64,128,256")
+given --max-time --budget -r --repetitions || defaults+=(--max-time 4)
+given --timeout || defaults+=(--timeout 600)
+options=("${defaults[@]}" "${options[@]}")
 
 say() { printf 'compare-languages: %s\n' "$*" >&2; }
 
 say "building the C++ programs and matrix-bench in $build_dir"
 [[ -f $build_dir/CMakeCache.txt ]] || cmake -S . -B "$build_dir" >/dev/null
-cmake --build "$build_dir" -j --target matrix-bench gauss-jordan dense-product dense-addition \
+cmake --build "$build_dir" -j"$(nproc)" --target matrix-bench gauss-jordan dense-product dense-addition \
     >/dev/null
 
 measured=(-b "cpp=$build_dir/bin")
 missing_builds=()
 missing_packages=()
 failed_builds=()
-
-# The commands a build needs, from the port's toolchain file for that build
-# (toolchain.<argument>) where it has one, else its toolchain file; prints
-# the packages of those that are missing.
-missing_toolchain() {
-    local folder=$1 argument=${2:-} file command package
-    file=$folder/toolchain
-    [[ -n $argument && -f $folder/toolchain.$argument ]] && file=$folder/toolchain.$argument
-    while read -r command package; do
-        [[ -z $command || $command == \#* ]] && continue
-        command -v "$command" >/dev/null || echo "$package"
-    done <"$file"
-}
 
 for build in "${builds[@]}"; do
     read -r name language arguments <<<"$build"
@@ -82,12 +94,17 @@ for build in "${builds[@]}"; do
         say "$name: skipped, no port in $folder yet"
         continue
     fi
-    packages=$(missing_toolchain "$folder" "$arguments" | sort -u | tr '\n' ' ')
-    if [[ -n $packages ]]; then
-        say "$name: skipped, toolchain missing (${packages% })"
+    # The commands missing, as the build's build.sh would run them.
+    # shellcheck disable=SC2086 # the build arguments are words
+    missing=$(bash ports/missing-toolchain.sh "$folder" $arguments)
+    if [[ -n $missing ]]; then
+        named=()
+        while read -r command package; do
+            named+=("$command ($package)")
+            missing_packages+=("$package")
+        done <<<"$missing"
+        say "$name: skipped, toolchain missing: $(printf '%s, ' "${named[@]}" | sed 's/, $//')"
         missing_builds+=("$name")
-        read -ra words <<<"$packages"
-        missing_packages+=("${words[@]}")
         continue
     fi
     out=$ports_build_dir/$name

@@ -11,8 +11,11 @@ fi
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 out=$1
 
-# -ffp-contract=off: GCC otherwise fuses a*b+c into one rounding wherever
-# the target has a fused multiply-add. The native flags are the C++ build's.
+# -ffp-contract=off: in its GNU modes (-std=gnu17, its default) GCC fuses
+# a*b+c into one rounding wherever the target has a fused multiply-add; in
+# ISO mode, -std=c17 as here, it already does not, and the flag keeps the
+# build right whichever mode it is compiled in. The native flags are the
+# C++ build's.
 common_flags=(-std=c17 -O3 -ffp-contract=off -Wall -Wextra)
 case ${PORT_TARGET:-native} in
     native) compiler=gcc target_flags=(-march=native -mprefer-vector-width=512) ;;

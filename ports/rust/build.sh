@@ -7,6 +7,15 @@ if [[ $# -ne 1 ]]; then
     echo "usage: build.sh OUTDIR" >&2
     exit 2
 fi
+# The commands that the port's toolchain file names.
+cargo=${CARGO:-/usr/bin/cargo}
+export RUSTC=${RUSTC:-/usr/bin/rustc}
+needs() { # COMMAND PACKAGE
+    command -v "$1" >/dev/null || { echo "build.sh: $1 is missing (apt-get install $2)" >&2; exit 1; }
+}
+needs "$cargo" cargo
+needs "$RUSTC" rustc
+
 port=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
@@ -14,9 +23,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 export CARGO_HOME="$scratch/cargo-home" CARGO_TARGET_DIR="$scratch/target"
-export RUSTC=${RUSTC:-/usr/bin/rustc}
 export RUSTFLAGS="-C target-cpu=native"
-if ! log=$("${CARGO:-/usr/bin/cargo}" build --release --offline --locked \
+if ! log=$("$cargo" build --release --offline --locked \
         --manifest-path "$port/Cargo.toml" 2>&1); then
     echo "build.sh: cargo build failed: $(grep -m1 '^error' <<<"$log" || head -n1 <<<"$log")" >&2
     exit 1

@@ -1,23 +1,20 @@
 #!/usr/bin/env bash
 # Builds one port into a temporary directory and checks it with conform.
 # Usage: conform_port.sh MATRIX_BENCH PORT_DIR [BUILD-ARGS...]
-# Exits 77 (skipped) when a command the port's toolchain file names is missing;
-# a port with several builds (python3, pypy3) may keep a toolchain file per
-# build, toolchain.<first build argument>, read instead of its toolchain file.
+# Exits 77 (skipped) when a command that the build needs is missing, as
+# ports/missing-toolchain.sh finds from the port's toolchain file (or its
+# toolchain.<first build argument>, for a port with several builds).
 set -euo pipefail
 matrix_bench=$1 port=$2
 shift 2
 
-toolchain=$port/toolchain
-[[ $# -gt 0 && -f $port/toolchain.$1 ]] && toolchain=$port/toolchain.$1
-
-while read -r command package; do
-    [[ -z $command || $command == \#* ]] && continue
-    if ! command -v "$command" >/dev/null; then
+missing=$(bash "$(dirname "$port")/missing-toolchain.sh" "$port" "${1:-}")
+if [[ -n $missing ]]; then
+    while read -r command package; do
         echo "skipped: $command not installed (apt-get install $package)"
-        exit 77
-    fi
-done <"$toolchain"
+    done <<<"$missing"
+    exit 77
+fi
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
