@@ -38,7 +38,6 @@ BuildFigures figures_of(const CaseResult& result) {
         figures.half_width = relative_half_width(times);
     }
     figures.wall_median = median(wall_times(result.runs));
-    figures.precision_reached = figures.half_width && *figures.half_width <= result.precision;
     if (usable(result))
         figures.throughput = throughput(result.program, result.n, *figures.kernel_median);
     return figures;
@@ -197,6 +196,10 @@ Comparison compare_builds(const std::vector<std::string>& builds,
             }
         }
     }
+    const bool several = builds.size() > 1;
+    for (CaseComparison& one_case : comparison.cases)
+        for (BuildFigures& figures : one_case.builds)
+            figures.precision_reached = answer_reached(figures, one_case.builds, several);
     for (const std::string& build : builds) {
         const auto found = parts.find(build);
         if (found == parts.end()) continue;
@@ -216,6 +219,27 @@ Comparison compare_builds(const std::vector<std::string>& builds,
         comparison.means.push_back(entry);
     }
     return comparison;
+}
+
+std::optional<bool> answer_reached(const BuildFigures& figures,
+                                   const std::vector<BuildFigures>& case_builds, bool several) {
+    if (!figures.kernel_median) return std::nullopt;
+    const CaseResult& result = figures.result;
+    if (result.stopped_by == StopReason::precision) return true;
+    const bool median_precise = figures.half_width && *figures.half_width <= result.precision;
+    if (!several || figures.relation == Relation::not_measured) return median_precise;
+    if (figures.relation == Relation::baseline) {
+        std::optional<bool> every_ratio;
+        for (const BuildFigures& other : case_builds) {
+            if (&other == &figures || other.relation == Relation::not_measured) continue;
+            const bool answered = answer_reached(other, case_builds, several).value_or(false);
+            every_ratio = every_ratio.value_or(true) && answered;
+        }
+        return every_ratio.value_or(median_precise);
+    }
+    if (!figures.ratio_estimate) return false;
+    return called_different(figures.relation) ||
+           relative_half_width_of(*figures.ratio_estimate) <= result.precision;
 }
 
 const char* relation_name(Relation relation) {

@@ -260,7 +260,7 @@ const std::array fields = {
                 }},
     ResultField{"precision_reached", "precision_reached", "boolean",
                 [](const BuildFigures& f) -> Value {
-                    return f.kernel_median ? Value(json(f.precision_reached)) : std::nullopt;
+                    return f.precision_reached ? Value(json(*f.precision_reached)) : std::nullopt;
                 }},
     ResultField{"stopped_by", "stopped_by", "string",
                 [](const BuildFigures& f) -> Value {
