@@ -239,6 +239,7 @@ TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
         std::optional<RatioEstimate> ratio;
         Relation relation;
         StopReason stopped_by;
+        bool paired = false;  // a ratio of the builds' own run
     };
     struct Case {
         const char* name;
@@ -262,7 +263,8 @@ TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
         {"undecided wide ratio", true, {precise, wide, Relation::undecided, time}, {}, false, true},
         {"narrow ratio, imprecise median", true, {loose, narrow, Relation::same, time}, {}, true, false},
         {"called faster, wide", true, {loose, far, Relation::faster, StopReason::occasions}, {}, true, false},
-        {"wide ratio, stopped on precision", true, {precise, wide, Relation::undecided, on_precision}, {}, true, false},
+        {"wide ratio of one run, stopped on precision", true, {precise, wide, Relation::undecided, on_precision, true}, {}, true, false},
+        {"wide ratio between saved runs, each stopped on precision", true, {precise, wide, Relation::undecided, on_precision}, {}, false, true},
         {"ratio without an interval", true, {precise, {}, Relation::no_interval, time}, {}, false, true},
         {"no ratio, precise median", true, {precise, {}, Relation::not_measured, time}, {}, true, false},
         {"no ratio, imprecise median", true, {loose, {}, Relation::not_measured, time}, {}, false, false},
@@ -271,7 +273,9 @@ TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
         {"baseline beside a wide ratio", true, {precise, {}, base, time},
          Row{precise, wide, Relation::undecided, time}, false, false},
         {"baseline stopped on precision", true, {loose, {}, base, on_precision},
-         Row{loose, narrow, Relation::same, on_precision}, true, false},
+         Row{loose, wide, Relation::undecided, on_precision, true}, true, false},
+        {"baseline of saved runs, its own stopped on precision", true, {precise, {}, base, on_precision},
+         Row{precise, wide, Relation::undecided, on_precision}, false, false},
         {"baseline beside no ratio", true, {loose, {}, base, time},
          Row{precise, {}, Relation::not_measured, time}, false, false},
     };
@@ -281,6 +285,7 @@ TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
         figures.half_width = row.half_width;
         figures.ratio_estimate = row.ratio;
         figures.relation = row.relation;
+        figures.paired = row.paired;
         figures.result.stopped_by = row.stopped_by;
         figures.result.precision = 0.01;
         return figures;
@@ -329,6 +334,12 @@ TEST(ImprecisionMark, PrecisionReachedSaysWhatTheMarkShows) {
          {build("a", 10, on_precision, "run"), build("b", 10.05, on_precision, "run")},
          {true, true},
          {false, false}},
+        // Between saved runs the machine's move stays in the ratio, whatever
+        // each run's stop rule answered.
+        {"two saved runs, each stopped on its precision",
+         {build("a", 10, on_precision, "first"), build("b", 10.05, on_precision, "second")},
+         {false, false},
+         {false, true}},
     };
     ResultSet set;
     set.builds = {{"a", "/a", "gcc", "-O2", {}}, {"b", "/b", "gcc", "-O2", {}}};

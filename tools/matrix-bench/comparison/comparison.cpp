@@ -225,18 +225,25 @@ std::optional<bool> answer_reached(const BuildFigures& figures,
                                    const std::vector<BuildFigures>& case_builds, bool several) {
     if (!figures.kernel_median) return std::nullopt;
     const CaseResult& result = figures.result;
-    if (result.stopped_by == StopReason::precision) return true;
+    const bool stopped_on_precision = result.stopped_by == StopReason::precision;
     const bool median_precise = figures.half_width && *figures.half_width <= result.precision;
-    if (!several || figures.relation == Relation::not_measured) return median_precise;
+    if (!several || figures.relation == Relation::not_measured)
+        return stopped_on_precision || median_precise;
     if (figures.relation == Relation::baseline) {
         std::optional<bool> every_ratio;
+        bool of_its_run = true;  // every ratio from the pairs of the baseline's run
         for (const BuildFigures& other : case_builds) {
             if (&other == &figures || other.relation == Relation::not_measured) continue;
+            of_its_run &= other.paired;
             const bool answered = answer_reached(other, case_builds, several).value_or(false);
             every_ratio = every_ratio.value_or(true) && answered;
         }
-        return every_ratio.value_or(median_precise);
+        if (stopped_on_precision && of_its_run) return true;
+        return every_ratio.value_or(stopped_on_precision || median_precise);
     }
+    // The stop rule judged the ratio only where it comes from the builds'
+    // own run: one between saved runs was asked of neither.
+    if (stopped_on_precision && figures.paired) return true;
     if (!figures.ratio_estimate) return false;
     return called_different(figures.relation) ||
            relative_half_width_of(*figures.ratio_estimate) <= result.precision;

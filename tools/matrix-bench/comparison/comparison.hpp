@@ -121,7 +121,9 @@ Comparison compare_builds(const std::vector<std::string>& builds,
 //   ratio called faster or slower; no interval, no answer.
 // - The baseline of several: every ratio against it in the case answered,
 //   as the stop rule asks of the case; `case_builds` holds them.
-// A case the stop rule ended on its precision is answered.
+// A case the stop rule ended on its precision is answered, but for a ratio
+// between saved runs (compare): neither run asked for it, so it is judged
+// itself.
 std::optional<bool> answer_reached(const BuildFigures& figures,
                                    const std::vector<BuildFigures>& case_builds, bool several);
 
