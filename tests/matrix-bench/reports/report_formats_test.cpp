@@ -240,6 +240,7 @@ TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
         Relation relation;
         StopReason stopped_by;
         bool paired = false;  // a ratio of the builds' own run
+        bool asked = true;    // false with -r N
     };
     struct Case {
         const char* name;
@@ -265,6 +266,8 @@ TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
         {"called faster, wide", true, {loose, far, Relation::faster, StopReason::occasions}, {}, true, false},
         {"wide ratio of one run, stopped on precision", true, {precise, wide, Relation::undecided, on_precision, true}, {}, true, false},
         {"wide ratio between saved runs, each stopped on precision", true, {precise, wide, Relation::undecided, on_precision}, {}, false, true},
+        {"-r N, imprecise median", false, {loose, {}, base, StopReason::run_count, false, false}, {}, {}, false},
+        {"-r N, undecided wide ratio", true, {precise, wide, Relation::undecided, StopReason::run_count, true, false}, {}, {}, false},
         {"ratio without an interval", true, {precise, {}, Relation::no_interval, time}, {}, false, true},
         {"no ratio, precise median", true, {precise, {}, Relation::not_measured, time}, {}, true, false},
         {"no ratio, imprecise median", true, {loose, {}, Relation::not_measured, time}, {}, false, false},
@@ -286,6 +289,7 @@ TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
         figures.ratio_estimate = row.ratio;
         figures.relation = row.relation;
         figures.paired = row.paired;
+        figures.result.precision_asked = row.asked;
         figures.result.stopped_by = row.stopped_by;
         figures.result.precision = 0.01;
         return figures;
@@ -308,12 +312,16 @@ TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
 TEST(ImprecisionMark, PrecisionReachedSaysWhatTheMarkShows) {
     // The machine's speed in each of six occasions: it moved by 33 %.
     const std::vector<double> machine{1.0, 1.1, 0.95, 1.2, 1.05, 0.9};
+    // A build's own move on top of the machine's, which the pairs keep.
+    const std::vector<double> wobble{1.04, 0.96, 1.05, 0.95, 1.03, 0.97};
     const auto build = [&](const std::string& name, double ms, StopReason stopped_by,
-                           const std::string& run_id) {
+                           const std::string& run_id, bool wobbles = false) {
         std::vector<double> occasion_ms;
-        for (double speed : machine) occasion_ms.push_back(ms * speed);
+        for (std::size_t k = 0; k < machine.size(); ++k)
+            occasion_ms.push_back(ms * machine[k] * (wobbles ? wobble[k] : 1));
         CaseResult r = test_support::over_occasions(name, occasion_ms, run_id);
         r.stopped_by = stopped_by;
+        r.precision_asked = stopped_by != StopReason::run_count;  // -r N
         return r;
     };
     const StopReason time = StopReason::time_limit, on_precision = StopReason::precision;
@@ -340,14 +348,33 @@ TEST(ImprecisionMark, PrecisionReachedSaysWhatTheMarkShows) {
          {build("a", 10, on_precision, "first"), build("b", 10.05, on_precision, "second")},
          {false, false},
          {false, true}},
+        // -r N asks for no precision: nothing is judged, nothing marked.
+        {"-r N, one build", {build("a", 10, StopReason::run_count, "run")}, {std::nullopt}, {false}},
+        {"-r N, a wide ratio",
+         {build("a", 10, StopReason::run_count, "run"),
+          build("b", 10, StopReason::run_count, "run", true)},
+         {std::nullopt, std::nullopt},
+         {false, false}},
+        // Without -r the same ratio is marked.
+        {"a wide ratio",
+         {build("a", 10, time, "run"), build("b", 10, time, "run", true)},
+         {false, false},
+         {false, true}},
     };
-    ResultSet set;
-    set.builds = {{"a", "/a", "gcc", "-O2", {}}, {"b", "/b", "gcc", "-O2", {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Comparison comparison = compare_builds({"a", "b"}, c.results);
+        ResultSet set;
+        std::vector<std::string> builds;
+        for (const CaseResult& r : c.results) {
+            builds.push_back(r.build);
+            set.builds.push_back({r.build, "/" + r.build, "gcc", "-O2", {}});
+        }
+        const Comparison comparison = compare_builds(builds, c.results);
         const nlohmann::json entries = results_document({set, comparison})["results"];
         const ComparisonTable table = comparison_table(comparison);
+        const bool any_marked = std::find(c.marked.begin(), c.marked.end(), true) != c.marked.end();
+        EXPECT_EQ(table.notes.find("the precision asked for") != std::string::npos, any_marked)
+            << table.notes;
         for (std::size_t row = 0; row < c.reached.size(); ++row) {
             SCOPED_TRACE(row);
             const nlohmann::json& entry = entries.at(row);

@@ -223,8 +223,8 @@ Comparison compare_builds(const std::vector<std::string>& builds,
 
 std::optional<bool> answer_reached(const BuildFigures& figures,
                                    const std::vector<BuildFigures>& case_builds, bool several) {
-    if (!figures.kernel_median) return std::nullopt;
     const CaseResult& result = figures.result;
+    if (!figures.kernel_median || !result.precision_asked) return std::nullopt;
     const bool stopped_on_precision = result.stopped_by == StopReason::precision;
     const bool median_precise = figures.half_width && *figures.half_width <= result.precision;
     if (!several || figures.relation == Relation::not_measured)

@@ -60,7 +60,7 @@ struct BuildFigures {
     std::optional<double> half_width;
     // Whether this row answers what was asked of it (answer_reached): the
     // key precision_reached and the mark `!` both read it. None where
-    // nothing was measured.
+    // nothing was measured or nothing asked.
     std::optional<bool> precision_reached;
     // The ratio with its 95 % interval, for error bars and the geometric mean.
     std::optional<RatioEstimate> ratio_estimate;
@@ -113,7 +113,7 @@ Comparison compare_builds(const std::vector<std::string>& builds,
 // Whether a build's figures in a case answer what was asked of them: the one
 // rule behind the key precision_reached and the mark `!`
 // (docs/measurement.md, "Noise and the system's state"). None where nothing
-// was measured.
+// was measured, or where the run asked for no precision (-r N).
 // - One build, or a build without a ratio to the baseline (a result failed
 //   or is not verified): its median's interval within the precision, as the
 //   stop rule then judges it.

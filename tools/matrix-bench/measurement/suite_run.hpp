@@ -70,6 +70,7 @@ struct CaseResult {
     std::string failure_stdout;
     Verdict verdict;
     double precision = 0.01;  // the half-width asked for, a fraction of the median
+    bool precision_asked = true;  // false with -r N, which asks for a count of runs instead
     double margin = 0.03;     // of the speed verdict against the baseline
     StopReason stopped_by = StopReason::none;  // none in results saved before it was recorded
     std::string run_id;  // the invocation that measured it; empty in older results

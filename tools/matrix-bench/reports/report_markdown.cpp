@@ -114,12 +114,16 @@ std::string throughput_text(const BuildFigures& figures) {
                               : "-";
 }
 
-bool imprecise(const BuildFigures& figures, bool several) {
-    if (!figures.precision_reached || *figures.precision_reached) return false;
+bool carries_judgement(const BuildFigures& figures, bool several) {
+    if (!figures.precision_reached) return false;
     // With several builds the mark follows a ratio: the baseline and a row
     // without a ratio have none to carry it.
     return !several ||
            (figures.relation != Relation::baseline && figures.relation != Relation::not_measured);
+}
+
+bool imprecise(const BuildFigures& figures, bool several) {
+    return carries_judgement(figures, several) && !*figures.precision_reached;
 }
 
 namespace {

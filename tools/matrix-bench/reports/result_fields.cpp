@@ -247,9 +247,14 @@ const std::array fields = {
                 [](const json* saved, CaseResult& r) {
                     r.failure_kind = failure_kind_from(saved, r.failure);
                 }},
-    ResultField{"precision_percent", "precision_percent", "number",
-                [](const BuildFigures& f) -> Value { return json(100 * f.result.precision); }, nullptr,
+    // null with -r N, which asks for no precision.
+    ResultField{"precision_percent", "precision_percent", "number or null",
+                [](const BuildFigures& f) -> Value {
+                    return f.result.precision_asked ? json(100 * f.result.precision) : json(nullptr);
+                },
+                nullptr,
                 [](const json* saved, CaseResult& r) {
+                    r.precision_asked = !(saved && saved->is_null());
                     // Results saved before a precision was asked for are judged by the default.
                     const double percent = number_or(saved, 1);
                     if (percent > 0) r.precision = percent / 100;

@@ -66,8 +66,7 @@ std::optional<std::string> mark_line(const Comparison& comparison, bool several)
     double precision = 0;
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds) {
-            if (!figures.kernel_median || (several && figures.relation == Relation::baseline))
-                continue;
+            if (!carries_judgement(figures, several)) continue;
             ++rows;
             if (!imprecise(figures, several)) continue;
             ++marked;
