@@ -31,12 +31,12 @@ TEST(MachinesView, HostsSideBySideWithRatiosAndAGeometricMean) {
     // node-b's inversion timed out: the status is 1, and the cell says so.
     EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
     const std::string table =
-        "| program        | n   | node-a          | node-b                            |\n"
-        "| -------------- | --- | --------------- | --------------------------------- |\n"
-        "| dense-product  | 64  | 10.25 ±3.41 % ! | 5.025 ±3.48 % ! (2.04× faster)    |\n"
-        "| dense-addition | 64  | 1 ±10.00 % !    | 1 ±10.00 % ! (1.00× undecided)    |\n"
-        "| gauss-jordan   | 32  | 0.205 ±7.32 % ! | FAILED                            |\n"
-        "| geometric mean |     | baseline        | 1.43× faster (1.34–1.53, 2 cases) |\n";
+        "| program        | n   | node-a        | node-b                            |\n"
+        "| -------------- | --- | ------------- | --------------------------------- |\n"
+        "| dense-product  | 64  | 10.25 ±3.41 % | 5.025 ±3.48 % (2.04× faster)      |\n"
+        "| dense-addition | 64  | 1 ±10.00 %    | 1 ±10.00 % (1.00× undecided) !    |\n"
+        "| gauss-jordan   | 32  | 0.205 ±7.32 % | FAILED                            |\n"
+        "| geometric mean |     | baseline      | 1.43× faster (1.34–1.53, 2 cases) |\n";
     EXPECT_NE(run.out.find(table), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("- node-b, gauss-jordan n=32: FAILED: timed out after 600 s"),
               std::string::npos)
@@ -53,7 +53,8 @@ TEST(MachinesView, HostsSideBySideWithRatiosAndAGeometricMean) {
     ASSERT_NE(machines, std::string::npos) << page;
     EXPECT_LT(machines, page.find("<section id=\"results\">"));
     for (const char* cell : {"<th>node-a</th><th>node-b</th>",
-                             "<td class=\"number\">5.025 ±3.48 % ! (2.04× faster)</td>",
+                             "<td class=\"number\">5.025 ±3.48 % (2.04× faster)</td>",
+                             "<td class=\"number\">1 ±10.00 % (1.00× undecided) !</td>",
                              "✘</span> FAILED</td>"})
         EXPECT_NE(page.find(cell, machines), std::string::npos) << cell;
     const auto saved = nlohmann::json::parse(read_file(dir / "out" / "results.json"));
@@ -72,7 +73,7 @@ TEST(MachinesView, NamesOnTheCommandLineLabelTheColumns) {
     EXPECT_EQ(run.exit_status, 1) << run.err;
     EXPECT_NE(run.out.find("Baseline: fast ("), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("| program        | n   | fast "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("| 10.25 ±3.41 % ! (0.490× slower) "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("| 10.25 ±3.41 % (0.490× slower) "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("slow: node-a: Test CPU A"), std::string::npos) << run.out;
 
     // A NAME= whose file is missing is named in the message.
@@ -109,7 +110,7 @@ TEST(SlurmComparisonJob, ListsMissingNodesAndComparesTheRest) {
           "- missing: node-d: no results (its job failed or never ran)",
           "- missing: ghost: its job was not submitted: sbatch: error: Invalid node name",
           "- finished: node-a node-b\n",
-          "| program        | n   | node-a          | node-b                            |\n"})
+          "| program        | n   | node-a        | node-b                            |\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     EXPECT_TRUE(fs::exists(results / "comparison" / "results.md"));
 }

@@ -292,7 +292,8 @@ TEST_F(UnattendedRun, LoggedProgressIsALinePerOccasionNotPerRound) {
 
 // Without -r a build runs until its median is known over the occasions
 // (five at least) and after --min-runs; runs that never settle stop at
-// --max-time and are marked; -r N makes N runs.
+// --max-time and are marked; -r N makes N runs, asks for no precision and
+// marks none.
 TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
     const fs::path steady = make_build("steady", {{"dense-addition", "echo '{\"execution_time_ms\": 2}'"}});
     // 10 and 20 ms in turn: the median's interval never comes near ±1 %.
@@ -306,11 +307,13 @@ TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
         fs::path build;
         std::optional<std::size_t> runs;
         const char* stopped_by;
+        std::optional<bool> reached;  // none where no precision was asked for
     };
     const std::vector<Case> cases{
-        {{"--min-runs", "7", "--max-time", "3"}, steady, std::nullopt, "precision"},
-        {{"-r", "12"}, steady, 12, "run count"},
-        {{"--max-time", "0.3"}, alternating, std::nullopt, "time limit"},
+        {{"--min-runs", "7", "--max-time", "3"}, steady, std::nullopt, "precision", true},
+        {{"-r", "12"}, steady, 12, "run count", std::nullopt},
+        {{"-r", "12"}, alternating, 12, "run count", std::nullopt},
+        {{"--max-time", "0.3"}, alternating, std::nullopt, "time limit", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stopped_by);
@@ -330,9 +333,14 @@ TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
             EXPECT_EQ(entry["occasions"], 5);
             EXPECT_GE(entry["kernel_ms"].size(), 7u);
         }
-        const bool reached = std::string(c.stopped_by) != "time limit";
-        EXPECT_EQ(entry["precision_reached"], reached);
-        EXPECT_EQ(run.out.find("stopped at the time limit") != std::string::npos, !reached)
+        EXPECT_EQ(entry.contains("precision_reached")
+                      ? std::optional<bool>(entry.at("precision_reached").get<bool>())
+                      : std::nullopt,
+                  c.reached);
+        EXPECT_EQ(entry.at("precision_percent").is_null(), !c.reached) << entry.dump();
+        EXPECT_EQ(run.out.find("stopped at the time limit") != std::string::npos, c.reached == false)
+            << run.out;
+        EXPECT_EQ(run.out.find("precision asked for") != std::string::npos, c.reached == false)
             << run.out;
     }
 }

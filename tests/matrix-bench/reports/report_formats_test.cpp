@@ -229,42 +229,164 @@ TEST(Comparison, UserChosenBuildNamesCannotBreakTheReports) {
 
 // One rule marks a case: its interval is wider than the precision asked for.
 // The spread figures stay in the CSV and JSON.
-// The mark judges what the run asked for: one build's median, or each
-// ratio's precision or verdict; never a case the stop rule ended on its
-// precision, whatever its figures say.
+// The mark and precision_reached judge what the run asked for: one build's
+// median, or each ratio's precision or verdict, and for the baseline's row
+// every ratio against it; a case the stop rule ended on its precision is
+// answered, whatever its figures say.
 TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
-    struct Case {
-        const char* name;
-        bool several;
-        bool median_precise;
+    struct Row {
+        std::optional<double> half_width;  // of the median, none below 6 runs
         std::optional<RatioEstimate> ratio;
         Relation relation;
         StopReason stopped_by;
+        bool paired = false;  // a ratio of the builds' own run
+        bool asked = true;    // false with -r N
+    };
+    struct Case {
+        const char* name;
+        bool several;
+        Row row;
+        std::optional<Row> other;  // a build against the baseline row
+        std::optional<bool> reached;
         bool marked;
     };
     const RatioEstimate wide{1.01, 0.95, 1.07, 0};
     const RatioEstimate narrow{1.01, 1.005, 1.015, 0};
     const RatioEstimate far{2.0, 1.8, 2.2, 0};
+    const double precise = 0.005, loose = 0.03;
+    const Relation base = Relation::baseline;
+    const StopReason time = StopReason::time_limit, on_precision = StopReason::precision;
     const Case cases[] = {
-        {"one build, imprecise median", false, false, {}, Relation::not_measured, StopReason::time_limit, true},
-        {"one build, precise median", false, true, {}, Relation::not_measured, StopReason::run_count, false},
-        {"one build, stopped on precision", false, false, {}, Relation::not_measured, StopReason::precision, false},
-        {"baseline of several", true, false, {}, Relation::baseline, StopReason::time_limit, false},
-        {"undecided wide ratio", true, true, wide, Relation::undecided, StopReason::time_limit, true},
-        {"narrow ratio, imprecise median", true, false, narrow, Relation::same, StopReason::time_limit, false},
-        {"called faster, wide", true, false, far, Relation::faster, StopReason::occasions, false},
-        {"wide ratio, stopped on precision", true, true, wide, Relation::undecided, StopReason::precision, false},
+        {"one build, imprecise median", false, {loose, {}, base, time}, {}, false, true},
+        {"one build, precise median", false, {precise, {}, base, StopReason::run_count}, {}, true, false},
+        {"one build, stopped on precision", false, {loose, {}, base, on_precision}, {}, true, false},
+        {"one build, no interval", false, {{}, {}, base, time}, {}, false, true},
+        {"undecided wide ratio", true, {precise, wide, Relation::undecided, time}, {}, false, true},
+        {"narrow ratio, imprecise median", true, {loose, narrow, Relation::same, time}, {}, true, false},
+        {"called faster, wide", true, {loose, far, Relation::faster, StopReason::occasions}, {}, true, false},
+        {"wide ratio of one run, stopped on precision", true, {precise, wide, Relation::undecided, on_precision, true}, {}, true, false},
+        {"wide ratio between saved runs, each stopped on precision", true, {precise, wide, Relation::undecided, on_precision}, {}, false, true},
+        {"-r N, imprecise median", false, {loose, {}, base, StopReason::run_count, false, false}, {}, {}, false},
+        {"-r N, undecided wide ratio", true, {precise, wide, Relation::undecided, StopReason::run_count, true, false}, {}, {}, false},
+        {"ratio without an interval", true, {precise, {}, Relation::no_interval, time}, {}, false, true},
+        {"no ratio, precise median", true, {precise, {}, Relation::not_measured, time}, {}, true, false},
+        {"no ratio, imprecise median", true, {loose, {}, Relation::not_measured, time}, {}, false, false},
+        {"baseline beside a narrow ratio", true, {loose, {}, base, time},
+         Row{loose, narrow, Relation::same, time}, true, false},
+        {"baseline beside a wide ratio", true, {precise, {}, base, time},
+         Row{precise, wide, Relation::undecided, time}, false, false},
+        {"baseline stopped on precision", true, {loose, {}, base, on_precision},
+         Row{loose, wide, Relation::undecided, on_precision, true}, true, false},
+        {"baseline of saved runs, its own stopped on precision", true, {precise, {}, base, on_precision},
+         Row{precise, wide, Relation::undecided, on_precision}, false, false},
+        {"baseline beside no ratio", true, {loose, {}, base, time},
+         Row{precise, {}, Relation::not_measured, time}, false, false},
+    };
+    const auto figures_of = [](const Row& row) {
+        BuildFigures figures;
+        figures.kernel_median = 10;
+        figures.half_width = row.half_width;
+        figures.ratio_estimate = row.ratio;
+        figures.relation = row.relation;
+        figures.paired = row.paired;
+        figures.result.precision_asked = row.asked;
+        figures.result.stopped_by = row.stopped_by;
+        figures.result.precision = 0.01;
+        return figures;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BuildFigures figures;
-        figures.kernel_median = 10;
-        figures.precision_reached = c.median_precise;
-        figures.ratio_estimate = c.ratio;
-        figures.relation = c.relation;
-        figures.result.stopped_by = c.stopped_by;
-        figures.result.precision = 0.01;
+        std::vector<BuildFigures> case_builds{figures_of(c.row)};
+        if (c.other) case_builds.push_back(figures_of(*c.other));
+        BuildFigures& figures = case_builds.front();
+        figures.precision_reached = answer_reached(figures, case_builds, c.several);
+        EXPECT_EQ(figures.precision_reached, c.reached);
         EXPECT_EQ(imprecise(figures, c.several), c.marked);
+    }
+    BuildFigures unmeasured;
+    EXPECT_FALSE(answer_reached(unmeasured, {unmeasured}, false));
+}
+
+// The mark and precision_reached come from one rule: results.json says of
+// each row what its cells show.
+TEST(ImprecisionMark, PrecisionReachedSaysWhatTheMarkShows) {
+    // The machine's speed in each of six occasions: it moved by 33 %.
+    const std::vector<double> machine{1.0, 1.1, 0.95, 1.2, 1.05, 0.9};
+    // A build's own move on top of the machine's, which the pairs keep.
+    const std::vector<double> wobble{1.04, 0.96, 1.05, 0.95, 1.03, 0.97};
+    const auto build = [&](const std::string& name, double ms, StopReason stopped_by,
+                           const std::string& run_id, bool wobbles = false) {
+        std::vector<double> occasion_ms;
+        for (std::size_t k = 0; k < machine.size(); ++k)
+            occasion_ms.push_back(ms * machine[k] * (wobbles ? wobble[k] : 1));
+        CaseResult r = test_support::over_occasions(name, occasion_ms, run_id);
+        r.stopped_by = stopped_by;
+        r.precision_asked = stopped_by != StopReason::run_count;  // -r N
+        return r;
+    };
+    const StopReason time = StopReason::time_limit, on_precision = StopReason::precision;
+    struct Case {
+        const char* name;
+        std::vector<CaseResult> results;  // the baseline's first
+        std::vector<std::optional<bool>> reached;
+        std::vector<bool> marked;
+    };
+    // In one run the ratio's pairs cancel the machine's move: it is answered
+    // where neither median is.
+    const Case cases[] = {
+        {"one run, the ratio answered by the time limit",
+         {build("a", 10, time, "run"), build("b", 10.05, time, "run")},
+         {true, true},
+         {false, false}},
+        {"one run, stopped on the ratio's precision",
+         {build("a", 10, on_precision, "run"), build("b", 10.05, on_precision, "run")},
+         {true, true},
+         {false, false}},
+        // Between saved runs the machine's move stays in the ratio, whatever
+        // each run's stop rule answered.
+        {"two saved runs, each stopped on its precision",
+         {build("a", 10, on_precision, "first"), build("b", 10.05, on_precision, "second")},
+         {false, false},
+         {false, true}},
+        // -r N asks for no precision: nothing is judged, nothing marked.
+        {"-r N, one build", {build("a", 10, StopReason::run_count, "run")}, {std::nullopt}, {false}},
+        {"-r N, a wide ratio",
+         {build("a", 10, StopReason::run_count, "run"),
+          build("b", 10, StopReason::run_count, "run", true)},
+         {std::nullopt, std::nullopt},
+         {false, false}},
+        // Without -r the same ratio is marked.
+        {"a wide ratio",
+         {build("a", 10, time, "run"), build("b", 10, time, "run", true)},
+         {false, false},
+         {false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultSet set;
+        std::vector<std::string> builds;
+        for (const CaseResult& r : c.results) {
+            builds.push_back(r.build);
+            set.builds.push_back({r.build, "/" + r.build, "gcc", "-O2", {}});
+        }
+        const Comparison comparison = compare_builds(builds, c.results);
+        const nlohmann::json entries = results_document({set, comparison})["results"];
+        const ComparisonTable table = comparison_table(comparison);
+        const bool any_marked = std::find(c.marked.begin(), c.marked.end(), true) != c.marked.end();
+        EXPECT_EQ(table.notes.find("the precision asked for") != std::string::npos, any_marked)
+            << table.notes;
+        for (std::size_t row = 0; row < c.reached.size(); ++row) {
+            SCOPED_TRACE(row);
+            const nlohmann::json& entry = entries.at(row);
+            EXPECT_EQ(entry.contains("precision_reached")
+                          ? std::optional<bool>(entry["precision_reached"].get<bool>())
+                          : std::nullopt,
+                      c.reached[row]);
+            const auto& cells = table.rows.at(row);
+            EXPECT_EQ(std::any_of(cells.begin(), cells.end(),
+                                  [](const std::string& cell) { return cell.ends_with(" !"); }),
+                      c.marked[row]);
+        }
     }
 }
 

@@ -79,6 +79,7 @@ bool has_type(const json& value, const std::string& type) {
     if (type == "string or null") return value.is_string() || value.is_null();
     if (type == "integer") return value.is_number_integer();
     if (type == "number") return value.is_number();
+    if (type == "number or null") return value.is_number() || value.is_null();
     if (type == "boolean") return value.is_boolean();
     if (type == "array of numbers") return all([](const json& v) { return v.is_number(); });
     if (type == "array of integers") return all([](const json& v) { return v.is_number_integer(); });
@@ -93,6 +94,7 @@ ResultSet with_every_field() {
     ResultSet set = report_fixture::fixed_result_set();
     set.results.at(0).verdict.checked_rows = 16;
     set.results.at(0).stopped_by = StopReason::precision;
+    set.results.at(2).precision_asked = false;  // measured with -r N
     set.results.at(7).failure_stderr = "line 1: oops";
     return set;
 }

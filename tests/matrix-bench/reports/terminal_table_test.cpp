@@ -72,6 +72,42 @@ TEST(TerminalTable, OneBuildEveryRowMarkedSaysWhy) {
         << text;
 }
 
+// Where every row is marked, the line says how far what the marks judge
+// moved between occasions: a median follows the machine's speed, a ratio of
+// one run does not, its pairs cancel that move.
+TEST(TerminalTable, EveryRowMarkedSaysHowFarItsFiguresMoved) {
+    const std::vector<double> machine{1.0, 1.1, 0.95, 1.2, 1.05, 0.9};  // moved by 33 %
+    const std::vector<double> wobble{1.04, 0.96, 1.05, 0.95, 1.03, 0.97};  // b's own: 11 %
+    const auto build = [&](const std::string& name, const std::string& run_id, bool wobbles) {
+        std::vector<double> occasion_ms;
+        for (std::size_t k = 0; k < machine.size(); ++k)
+            occasion_ms.push_back(10 * machine[k] * (wobbles ? wobble[k] : 1));
+        CaseResult r = over_occasions(name, occasion_ms, run_id);
+        r.stopped_by = StopReason::time_limit;
+        return r;
+    };
+    const struct {
+        const char* name;
+        std::vector<CaseResult> results;
+        const char* line;
+    } cases[] = {
+        {"one build", {build("a", "run", false)},
+         "!: no median within ±1 %: this machine's speed moved by about 33 % between occasions"},
+        {"two builds of one run", {build("a", "run", false), build("b", "run", true)},
+         "!: no ratio within ±1 %: the ratios themselves moved by about 11 % between occasions"},
+        {"two saved runs", {build("a", "first", false), build("b", "second", true)},
+         "!: no ratio within ±1 %: this machine's speed moved by about 33 % between occasions"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> builds;
+        for (const CaseResult& r : c.results) builds.push_back(r.build);
+        const std::string text = terminal_table(compare_builds(builds, c.results), "results.md");
+        expect_fits(text, builds.size() > 1 ? 130 : 100);
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    }
+}
+
 TEST(TerminalTable, VerdictSummaryCountsEachOutcome) {
     CaseResult exact = exact_result("a", 8, {1, 1, 1});
     CaseResult within = exact;

@@ -42,6 +42,24 @@ inline matrix_bench::CaseResult exact_result(const std::string& build, std::int3
     return r;
 }
 
+// A build's runs as one run measures them over occasions: two rounds in
+// each, about `occasion_ms` each (±0.1 %), under the run's id.
+inline matrix_bench::CaseResult over_occasions(const std::string& build,
+                                               const std::vector<double>& occasion_ms,
+                                               const std::string& run_id) {
+    std::vector<double> times;
+    std::vector<int> occasions;
+    for (std::size_t k = 0; k < occasion_ms.size(); ++k)
+        for (double jitter : {0.999, 1.001}) {
+            times.push_back(occasion_ms[k] * jitter);
+            occasions.push_back(static_cast<int>(k));
+        }
+    matrix_bench::CaseResult r = exact_result(build, 64, times);
+    set_occasions(r, occasions);
+    r.run_id = run_id;
+    return r;
+}
+
 inline const matrix_bench::BuildFigures& figures(const matrix_bench::Comparison& comparison,
                                                  std::size_t c, std::size_t b) {
     return comparison.cases.at(c).builds.at(b);

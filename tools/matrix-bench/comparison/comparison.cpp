@@ -38,7 +38,6 @@ BuildFigures figures_of(const CaseResult& result) {
         figures.half_width = relative_half_width(times);
     }
     figures.wall_median = median(wall_times(result.runs));
-    figures.precision_reached = figures.half_width && *figures.half_width <= result.precision;
     if (usable(result))
         figures.throughput = throughput(result.program, result.n, *figures.kernel_median);
     return figures;
@@ -197,6 +196,10 @@ Comparison compare_builds(const std::vector<std::string>& builds,
             }
         }
     }
+    const bool several = builds.size() > 1;
+    for (CaseComparison& one_case : comparison.cases)
+        for (BuildFigures& figures : one_case.builds)
+            figures.precision_reached = answer_reached(figures, one_case.builds, several);
     for (const std::string& build : builds) {
         const auto found = parts.find(build);
         if (found == parts.end()) continue;
@@ -216,6 +219,34 @@ Comparison compare_builds(const std::vector<std::string>& builds,
         comparison.means.push_back(entry);
     }
     return comparison;
+}
+
+std::optional<bool> answer_reached(const BuildFigures& figures,
+                                   const std::vector<BuildFigures>& case_builds, bool several) {
+    const CaseResult& result = figures.result;
+    if (!figures.kernel_median || !result.precision_asked) return std::nullopt;
+    const bool stopped_on_precision = result.stopped_by == StopReason::precision;
+    const bool median_precise = figures.half_width && *figures.half_width <= result.precision;
+    if (!several || figures.relation == Relation::not_measured)
+        return stopped_on_precision || median_precise;
+    if (figures.relation == Relation::baseline) {
+        std::optional<bool> every_ratio;
+        bool of_its_run = true;  // every ratio from the pairs of the baseline's run
+        for (const BuildFigures& other : case_builds) {
+            if (&other == &figures || other.relation == Relation::not_measured) continue;
+            of_its_run &= other.paired;
+            const bool answered = answer_reached(other, case_builds, several).value_or(false);
+            every_ratio = every_ratio.value_or(true) && answered;
+        }
+        if (stopped_on_precision && of_its_run) return true;
+        return every_ratio.value_or(stopped_on_precision || median_precise);
+    }
+    // The stop rule judged the ratio only where it comes from the builds'
+    // own run: one between saved runs was asked of neither.
+    if (stopped_on_precision && figures.paired) return true;
+    if (!figures.ratio_estimate) return false;
+    return called_different(figures.relation) ||
+           relative_half_width_of(*figures.ratio_estimate) <= result.precision;
 }
 
 const char* relation_name(Relation relation) {

@@ -58,7 +58,10 @@ struct BuildFigures {
     Spread spread;                  // of the kernel times: judged from 3 runs on
     // The kernel interval's half-width over the median; none below 6 runs.
     std::optional<double> half_width;
-    bool precision_reached = false;  // half_width within the result's precision
+    // Whether this row answers what was asked of it (answer_reached): the
+    // key precision_reached and the mark `!` both read it. None where
+    // nothing was measured or nothing asked.
+    std::optional<bool> precision_reached;
     // The ratio with its 95 % interval, for error bars and the geometric mean.
     std::optional<RatioEstimate> ratio_estimate;
     // The occasions the runs were spread over (none in results saved before
@@ -106,6 +109,23 @@ struct Comparison {
 Comparison compare_builds(const std::vector<std::string>& builds,
                           const std::vector<CaseResult>& results,
                           const std::map<std::string, double>& drift_by_build = {});
+
+// Whether a build's figures in a case answer what was asked of them: the one
+// rule behind the key precision_reached and the mark `!`
+// (docs/measurement.md, "Noise and the system's state"). None where nothing
+// was measured, or where the run asked for no precision (-r N).
+// - One build, or a build without a ratio to the baseline (a result failed
+//   or is not verified): its median's interval within the precision, as the
+//   stop rule then judges it.
+// - Against the baseline: the ratio's interval within the precision, or the
+//   ratio called faster or slower; no interval, no answer.
+// - The baseline of several: every ratio against it in the case answered,
+//   as the stop rule asks of the case; `case_builds` holds them.
+// A case the stop rule ended on its precision is answered, but for a ratio
+// between saved runs (compare): neither run asked for it, so it is judged
+// itself.
+std::optional<bool> answer_reached(const BuildFigures& figures,
+                                   const std::vector<BuildFigures>& case_builds, bool several);
 
 // The word scripts have read since before the verdicts: "baseline",
 // "differs" (faster or slower), "not significant" (same or undecided),

@@ -135,6 +135,7 @@ std::vector<CaseResult> failed_case(const SuiteSettings& settings, Program progr
         result.program = program;
         result.n = n;
         result.precision = settings.stop.precision;
+        result.precision_asked = !settings.stop.runs;
         result.margin = settings.stop.margin;
         result.run_id = settings.run_id;
         fail(result, kind, failure);
@@ -185,6 +186,7 @@ bool CaseRun::prepare(const std::function<void(const std::string&)>& progress) {
         entry.result.program = program_;
         entry.result.n = n_;
         entry.result.precision = settings_.stop.precision;
+        entry.result.precision_asked = !settings_.stop.runs;
         entry.result.margin = settings_.stop.margin;
         entry.result.run_id = settings_.run_id;
         place_inputs(inputs, entry.directory, files_);
@@ -215,11 +217,13 @@ std::string CaseRun::round_progress(int occasion) const {
     // quantile (±3000 % is common): shown only once the stop rule may act
     // on it.
     if (static_cast<int>(logs.size()) < settings_.stop.min_occasions) return text;
+    // With -r N no precision is asked for, so none is waited for.
     if (const auto estimate = occasion_interval(logs))
-        text += fmt::format(" ({} ±{:.2f} %, until ±{:g} %)",
-                            several ? "ratio" : "median",
+        text += fmt::format(" ({} ±{:.2f} %{})", several ? "ratio" : "median",
                             100 * relative_half_width_of(*estimate),
-                            100 * settings_.stop.precision);
+                            settings_.stop.runs
+                                ? std::string()
+                                : fmt::format(", until ±{:g} %", 100 * settings_.stop.precision));
     return text;
 }
 

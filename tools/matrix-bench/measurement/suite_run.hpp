@@ -72,6 +72,7 @@ struct CaseResult {
     // The half-width asked for, a fraction of the median, and the margin of
     // the speed verdict against the baseline, as the run's stop rule had them.
     double precision = StopRule{}.precision;
+    bool precision_asked = true;  // false with -r N, which asks for a count of runs instead
     double margin = StopRule{}.margin;
     StopReason stopped_by = StopReason::none;  // none in results saved before it was recorded
     std::string run_id;  // the invocation that measured it; empty in older results

@@ -13,14 +13,15 @@ namespace matrix_bench {
 
 namespace {
 
-std::string cell_text(const BuildFigures& figures) {
+// The mark, as in the table, follows what it judges: the ratio with
+// several machines, the median with one.
+std::string cell_text(const BuildFigures& figures, bool several) {
     const CaseResult& result = figures.result;
     if (!result.failure.empty()) return "FAILED";
     if (result.verdict.outcome == Verdict::Outcome::wrong) return "wrong";
     if (!figures.kernel_median) return "-";
     std::string text = fmt::format("{:.4g}", *figures.kernel_median);
     if (figures.half_width) text += " ±" + half_width_text(figures) + " %";
-    if (!figures.precision_reached) text += std::string(" ") + imprecise_mark;
     // The verdict without its interval: the cells stay short.
     if (figures.relation != Relation::baseline)
         text += " (" +
@@ -29,6 +30,7 @@ std::string cell_text(const BuildFigures& figures) {
                                    verdict_name(figures.relation))
                      : relation_text(figures)) +
                 ")";
+    if (imprecise(figures, several)) text += std::string(" ") + imprecise_mark;
     return text;
 }
 
@@ -43,7 +45,8 @@ MachinesTable machines_table(const Comparison& comparison) {
 
     TableRows& rows = table.rows;
     std::vector<std::string> problems;
-    bool imprecise = false;
+    const bool several = machines.size() > 1;
+    bool marked = false;
     bool without_precision = false;
     for (const CaseComparison& one_case : comparison.cases) {
         std::vector<std::string> row{std::string(program_name(one_case.program)),
@@ -56,13 +59,13 @@ MachinesTable machines_table(const Comparison& comparison) {
                 row.push_back("-");
                 continue;
             }
-            row.push_back(cell_text(*figures));
+            row.push_back(cell_text(*figures, several));
             if (!figures->result.succeeded())
                 problems.push_back(fmt::format("{}, {} n={}: {}", machine,
                                                program_name(one_case.program), one_case.n,
                                                verdict_text(figures->result)));
             if (figures->kernel_median && figures->result.succeeded()) {
-                imprecise |= !figures->precision_reached;
+                marked |= imprecise(*figures, several);
                 without_precision |= !figures->half_width;
             }
         }
@@ -95,10 +98,14 @@ MachinesTable machines_table(const Comparison& comparison) {
             "verified, with its verdict and 95 % interval",
             machines.front());
     text += ".\n";
-    if (imprecise)
-        text += fmt::format(
-            "{}: the precision asked for was not reached. Trust these medians less.\n",
-            imprecise_mark);
+    if (marked)
+        text += several ? fmt::format("{}: the ratio's interval is wider than the precision asked "
+                                      "for, and it was called neither faster nor slower. Trust "
+                                      "these ratios less.\n",
+                                      imprecise_mark)
+                        : fmt::format("{}: the precision asked for was not reached. Trust these "
+                                      "medians less.\n",
+                                      imprecise_mark);
     if (without_precision)
         text += "No ±: fewer than 6 runs, no 95 % interval of the median.\n";
     for (const std::string& problem : problems) text += "- " + problem + "\n";

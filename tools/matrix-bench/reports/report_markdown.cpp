@@ -114,11 +114,16 @@ std::string throughput_text(const BuildFigures& figures) {
                               : "-";
 }
 
+bool carries_judgement(const BuildFigures& figures, bool several) {
+    if (!figures.precision_reached) return false;
+    // With several builds the mark follows a ratio: the baseline and a row
+    // without a ratio have none to carry it.
+    return !several ||
+           (figures.relation != Relation::baseline && figures.relation != Relation::not_measured);
+}
+
 bool imprecise(const BuildFigures& figures, bool several) {
-    if (figures.result.stopped_by == StopReason::precision || !figures.kernel_median) return false;
-    if (!several) return !figures.precision_reached;
-    if (!figures.ratio_estimate || called_different(figures.relation)) return false;
-    return relative_half_width_of(*figures.ratio_estimate) > figures.result.precision;
+    return carries_judgement(figures, several) && !*figures.precision_reached;
 }
 
 namespace {

@@ -23,10 +23,13 @@ inline constexpr const char* other_work_mark = "≠";
 // "exact", "within bound (3 elements, 2 ulp)", "wrong (...)", "FAILED: ...".
 std::string verdict_text(const CaseResult& result);
 
-// Whether a row carries the mark: it judges what the run asked for. With
-// one build, the median's precision; with several, each ratio's precision
-// or verdict (the baseline's own median is not asked about). A case that
-// the stop rule ended on its precision is never marked.
+// Whether a row's cells say what answer_reached found (the rule of
+// precision_reached too): with one build its median, with several its
+// ratio, so the baseline's rows and rows without a ratio never do; nor
+// does a row of a run that asked for no precision (-r N).
+bool carries_judgement(const BuildFigures& figures, bool several);
+// Whether a row carries the mark: it carries a judgement, and its figures
+// fall short of what was asked.
 bool imprecise(const BuildFigures& figures, bool several);
 
 // The table's cells and footnotes, shared by every report that shows it.

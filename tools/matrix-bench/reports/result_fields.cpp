@@ -247,9 +247,14 @@ const std::array fields = {
                 [](const json* saved, CaseResult& r) {
                     r.failure_kind = failure_kind_from(saved, r.failure);
                 }},
-    ResultField{"precision_percent", "precision_percent", "number",
-                [](const BuildFigures& f) -> Value { return json(100 * f.result.precision); }, nullptr,
+    // null with -r N, which asks for no precision.
+    ResultField{"precision_percent", "precision_percent", "number or null",
+                [](const BuildFigures& f) -> Value {
+                    return f.result.precision_asked ? json(100 * f.result.precision) : json(nullptr);
+                },
+                nullptr,
                 [](const json* saved, CaseResult& r) {
+                    r.precision_asked = !(saved && saved->is_null());
                     // Results saved before a precision was asked for are judged by the default.
                     const double percent = number_or(saved, 100 * StopRule{}.precision);
                     if (percent > 0) r.precision = percent / 100;
@@ -260,7 +265,7 @@ const std::array fields = {
                 }},
     ResultField{"precision_reached", "precision_reached", "boolean",
                 [](const BuildFigures& f) -> Value {
-                    return f.kernel_median ? Value(json(f.precision_reached)) : std::nullopt;
+                    return f.precision_reached ? Value(json(*f.precision_reached)) : std::nullopt;
                 }},
     ResultField{"stopped_by", "stopped_by", "string",
                 [](const BuildFigures& f) -> Value {

@@ -45,20 +45,46 @@ std::vector<std::string> row_of(const BuildFigures& figures, bool several) {
     return row;
 }
 
-// How far the machine's speed moved between occasions, as a share: the
-// median over the rows of the spread of their occasions' medians.
-std::optional<double> occasion_spread(const Comparison& comparison) {
-    std::vector<double> spreads;
+// The spread of one row's figures over its occasions, from their logs.
+std::optional<double> spread_of(const std::vector<double>& logs) {
+    if (logs.size() < 2) return std::nullopt;
+    const auto [low, high] = std::minmax_element(logs.begin(), logs.end());
+    return std::exp(*high - *low) - 1;
+}
+
+double middle(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// How far the marked figures moved between occasions, as a share: the
+// median over the rows of the spread of their occasions' figures.
+struct OccasionSpread {
+    double share = 0;
+    // Of ratios from the pairs of one run, in which the machine's move
+    // cancels: what is left is the builds' own, not the machine's.
+    bool of_ratios = false;
+};
+
+std::optional<OccasionSpread> occasion_spread(const Comparison& comparison, bool several) {
+    std::vector<double> ratio_spreads;
+    bool every_ratio_paired = several;
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds) {
-            const auto& medians = figures.by_occasion.medians;
-            if (medians.size() < 2) continue;
-            const auto [low, high] = std::minmax_element(medians.begin(), medians.end());
-            if (*low > 0) spreads.push_back(*high / *low - 1);
+            if (!several || !carries_judgement(figures, several)) continue;
+            every_ratio_paired &= figures.paired;
+            if (const auto spread = spread_of(present(figures.by_occasion.log_ratios)))
+                ratio_spreads.push_back(*spread);
         }
+    if (every_ratio_paired && !ratio_spreads.empty())
+        return OccasionSpread{middle(ratio_spreads), true};
+    std::vector<double> spreads;
+    for (const CaseComparison& one_case : comparison.cases)
+        for (const BuildFigures& figures : one_case.builds)
+            if (const auto spread = spread_of(figures.by_occasion.log_medians))
+                spreads.push_back(*spread);
     if (spreads.empty()) return std::nullopt;
-    std::nth_element(spreads.begin(), spreads.begin() + spreads.size() / 2, spreads.end());
-    return spreads[spreads.size() / 2];
+    return OccasionSpread{middle(spreads), false};
 }
 
 std::optional<std::string> mark_line(const Comparison& comparison, bool several) {
@@ -66,8 +92,7 @@ std::optional<std::string> mark_line(const Comparison& comparison, bool several)
     double precision = 0;
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds) {
-            if (!figures.kernel_median || (several && figures.relation == Relation::baseline))
-                continue;
+            if (!carries_judgement(figures, several)) continue;
             ++rows;
             if (!imprecise(figures, several)) continue;
             ++marked;
@@ -76,11 +101,15 @@ std::optional<std::string> mark_line(const Comparison& comparison, bool several)
         }
     if (marked == 0) return std::nullopt;
     const std::string what = several ? "ratio" : "median";
-    const auto spread = occasion_spread(comparison);
+    const auto spread = occasion_spread(comparison, several);
+    if (marked == rows && spread && spread->of_ratios)
+        return fmt::format("{}: no ratio within ±{:g} %: the ratios themselves moved by about "
+                           "{:.0f} % between occasions (more --occasions narrow it)",
+                           imprecise_mark, 100 * precision, 100 * spread->share);
     if (marked == rows && spread)
         return fmt::format("{}: no {} within ±{:g} %: this machine's speed moved by about {:.0f} % "
                            "between occasions (a quieter machine narrows it)",
-                           imprecise_mark, what, 100 * precision, 100 * *spread);
+                           imprecise_mark, what, 100 * precision, 100 * spread->share);
     return fmt::format("{}: {} of {} {}s short of ±{:g} %{}; trust them less", imprecise_mark,
                        marked, rows, what, 100 * precision,
                        stopped_by_time > 0 ? fmt::format(" ({} at --max-time)", stopped_by_time)
