@@ -6,7 +6,6 @@
 
 #include "internal_check.hpp"
 #include "markdown_table.hpp"
-#include "ratio_figure.hpp"
 #include "report_markdown.hpp"
 
 namespace matrix_bench {
@@ -26,8 +25,7 @@ std::string cell_text(const BuildFigures& figures, bool several) {
     if (figures.relation != Relation::baseline)
         text += " (" +
                 (figures.ratio_estimate && figures.ratio
-                     ? fmt::format("{}× {}", ratio_figure(*figures.ratio),
-                                   verdict_name(figures.relation))
+                     ? factor_text(*figures.ratio, figures.relation)
                      : relation_text(figures)) +
                 ")";
     if (imprecise(figures, several)) text += std::string(" ") + imprecise_mark;

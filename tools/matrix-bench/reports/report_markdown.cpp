@@ -53,14 +53,22 @@ std::string half_width_text(const BuildFigures& figures) {
     return figures.half_width ? fmt::format("{:.2f}", 100 * *figures.half_width) : "-";
 }
 
-std::string interval_range(const RatioEstimate& estimate) {
-    return ratio_figure(estimate.low) + "–" + ratio_figure(estimate.high);
+bool turned_over(double ratio, Relation relation) {
+    return relation == Relation::slower && ratio > 0 && ratio < turned_over_below;
+}
+
+std::string factor_text(double ratio, Relation relation) {
+    return fmt::format("{}× {}", ratio_figure(turned_over(ratio, relation) ? 1 / ratio : ratio),
+                       verdict_name(relation));
 }
 
 std::string ratio_text(double ratio, Relation relation, const RatioEstimate& interval,
                        const std::string& extra) {
-    return fmt::format("{}× {} ({}{})", ratio_figure(ratio), verdict_name(relation),
-                       interval_range(interval), extra);
+    const std::string range =
+        turned_over(ratio, relation)
+            ? ratio_figure(1 / interval.high) + "–" + ratio_figure(1 / interval.low)
+            : ratio_figure(interval.low) + "–" + ratio_figure(interval.high);
+    return fmt::format("{} ({}{})", factor_text(ratio, relation), range, extra);
 }
 
 std::string mean_text(const GeometricMean& mean) {

@@ -53,7 +53,16 @@ std::string throughput_text(const BuildFigures& figures);
 // The precision reached, in % of the median ("3.41"), or "-" below 6 runs.
 std::string half_width_text(const BuildFigures& figures);
 
-// "1.23× faster (1.20–1.30)" followed by `extra` inside the parentheses;
+// Below this a ratio called slower is printed turned over, as how many
+// times as long the build takes: "1,330× slower" reads where "0.000752×
+// slower" does not; results.json keeps the ratio itself.
+inline constexpr double turned_over_below = 0.1;
+
+// "1.23× faster", "0.441× slower", "1,330× slower" (a ratio of 0.000752).
+std::string factor_text(double ratio, Relation relation);
+
+// "1.23× faster (1.20–1.30)" followed by `extra` inside the parentheses,
+// the interval turned over with its ratio ("1,330× slower (1,200–1,470)");
 // ratios as ratio_figure prints them.
 std::string ratio_text(double ratio, Relation relation, const RatioEstimate& interval,
                        const std::string& extra);
@@ -63,7 +72,7 @@ std::string ratio_text(double ratio, Relation relation, const RatioEstimate& int
 std::string mean_text(const GeometricMean& mean);
 
 // The cell against the baseline: "baseline", "1.23× faster (1.20–1.30)",
-// "0.998× same (0.990–1.01)", "0.000750× slower (0.000712–0.000791)", "n/a"
+// "0.998× same (0.990–1.01)", "1,330× slower (1,260–1,400)", "n/a"
 // (no interval) or "-"; ratios as ratio_figure prints them.
 std::string relation_text(const BuildFigures& figures);
 
