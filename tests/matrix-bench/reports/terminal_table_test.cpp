@@ -120,6 +120,16 @@ TEST(TerminalTable, VerdictSummaryCountsEachOutcome) {
     EXPECT_EQ(verdict_summary(compare_builds({"a"}, {failed})), "0 of 1 result exact; 1 failed");
     EXPECT_EQ(verdict_summary(compare_builds({"a"}, {exact, within, failed})),
               "1 of 3 results exact; 1 failed, 1 within bound");
+
+    // A second build whose result is within bound: its ratio carries ≠,
+    // which the line under the table explains.
+    CaseResult other = exact_result("b", 8, {1, 1, 1});
+    EXPECT_EQ(other_work_note(compare_builds({"a", "b"}, {exact, other})), "");
+    other.verdict.outcome = Verdict::Outcome::within_bound;
+    const std::string text = terminal_table(compare_builds({"a", "b"}, {exact, other}), "results.md");
+    EXPECT_NE(text.find("≠"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 within bound (≠: not the same work)"), std::string::npos)
+        << text;
 }
 
 }  // namespace

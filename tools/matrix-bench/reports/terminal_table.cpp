@@ -149,6 +149,14 @@ std::string verdict_summary(const Comparison& comparison) {
     return fmt::format("{} of {} {} exact; {}", exact, total, results, fmt::join(parts, ", "));
 }
 
+std::string other_work_note(const Comparison& comparison) {
+    for (const CaseComparison& one_case : comparison.cases)
+        for (const BuildFigures& figures : one_case.builds)
+            if (!figures.same_work && figures.ratio)
+                return fmt::format(" ({}: not the same work)", other_work_mark);
+    return "";
+}
+
 std::string terminal_table(const Comparison& comparison, const std::string& whole_table_at) {
     const bool several = comparison.builds.size() > 1;
     std::vector<std::string> header{"program", "n"};
@@ -170,7 +178,8 @@ std::string terminal_table(const Comparison& comparison, const std::string& whol
             rows.push_back(std::move(row));
         }
     std::string text = markdown_table(header, rows) + "\n";
-    text += verdict_summary(comparison) + "; the whole table: " + whole_table_at + "\n";
+    text += verdict_summary(comparison) + other_work_note(comparison) +
+            "; the whole table: " + whole_table_at + "\n";
     if (const auto line = mark_line(comparison, several)) text += *line + "\n";
     if (several)
         text += fmt::format("vs {0}: {0}'s time / the build's, 95 % interval; faster or slower "

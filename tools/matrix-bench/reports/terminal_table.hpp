@@ -21,4 +21,9 @@ std::string terminal_table(const Comparison& comparison, const std::string& whol
 // exact; 1 within bound, 1 failed".
 std::string verdict_summary(const Comparison& comparison);
 
+// What follows the summary where a ratio carries the mark ≠ (" (≠: not
+// the same work)"), or "": the terminal has no room for results.md's
+// footnote.
+std::string other_work_note(const Comparison& comparison);
+
 }  // namespace matrix_bench
