@@ -9,17 +9,8 @@
 set -euo pipefail
 
 source_dir=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- output:" >&2
-    cat "$work/out" >&2
-    echo "--- log:" >&2
-    cat "$work/log" >&2 2>/dev/null || true
-    exit 1
-}
+# shellcheck source-path=SCRIPTDIR source=../stand_in_scratch.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../stand_in_scratch.sh"
 
 # The tools run.sh may call: the real ones it needs for itself, stand-ins
 # for those that install, build or measure.

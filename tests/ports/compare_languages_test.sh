@@ -11,17 +11,8 @@
 set -euo pipefail
 
 source_dir=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- output:" >&2
-    cat "$work/out" >&2
-    echo "--- log:" >&2
-    cat "$work/log" >&2 2>/dev/null || true
-    exit 1
-}
+# shellcheck source-path=SCRIPTDIR source=../stand_in_scratch.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../stand_in_scratch.sh"
 said() { grep -qxF -- "$1" "$work/out" || fail "no line '$1'"; }
 
 # The tools the scripts need for themselves, and stand-ins: gcc, cargo (as a
