@@ -184,13 +184,18 @@ ChildRun run_child(const std::filesystem::path& program, const ChildOptions& opt
     Exited exited;
     bool watchdog_fired = false;
     bool output_overflowed = false;
-    {
+    try {
         const RunningChildMark mark(pid);
         Watchdog watchdog(pid, options.timeout_seconds, options.output_limit_bytes, {&out, &err});
         exited = launcher.wait_for_exit();
         watchdog.child_exited();
         watchdog_fired = watchdog.fired();
         output_overflowed = watchdog.overflowed();
+    } catch (...) {
+        // The program's group is killed by now; the launcher, still waiting
+        // to reap it, would take the next request for the word to do so.
+        launcher.stop();
+        throw;
     }
     const Reaped reaped = launcher.reap();
     const int status = reaped.status;

@@ -31,10 +31,14 @@ public:
     // Held by a run from start to reap: one run at a time.
     std::mutex& run_lock() { return run_lock_; }
 
+    // Ends the launcher (the next start begins another): for a run that
+    // fails between its start and its reap, which leaves the launcher in
+    // the middle of the conversation.
+    void stop();
+
 private:
     Launcher() = default;
     void ensure_running();
-    void stop();
     [[noreturn]] void lost();
 
     pid_t pid_ = 0;
