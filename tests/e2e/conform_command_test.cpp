@@ -272,7 +272,7 @@ TEST(Conform, FusedMultiplyAddIsNotTheSameArithmetic) {
 // threads never run at once, the check cannot see them: up to three tries.
 TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
     const ScratchDir directory;
-    fs::create_symlink(THREADED_PRODUCT_PATH, directory / "dense-product");
+    fs::create_symlink(THREADED_PRODUCT_4_PATH, directory / "dense-product");
     Conformance result = conform(directory.path(), {"-p", "dense-product"});
     for (int tries = 1; tries < 3 && result.exit_status == 0; ++tries)
         result = conform(directory.path(), {"-p", "dense-product"});
