@@ -1,5 +1,6 @@
-// A dense-product that computes on four threads, each the i-k-j loops over
-// a quarter of the rows: the very result, but not on one CPU.
+// A dense-product that computes on THREAD_COUNT threads (a build-time
+// choice), each the i-k-j loops over its share of the rows: the very
+// result, but not on one CPU.
 #include <thread>
 #include <vector>
 
@@ -7,7 +8,8 @@
 
 namespace {
 
-constexpr std::int64_t thread_count = 4;
+constexpr std::int64_t thread_count = THREAD_COUNT;
+static_assert(thread_count >= 2);
 
 void product_rows(std::int64_t n, std::int64_t first, std::int64_t last, const float* a,
                   const float* b, float* c) {

@@ -30,6 +30,8 @@ struct Conformance {
     std::string table;
     // (program, check) to its outcome and what happened.
     std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> checks;
+    // (program, check) to its information, joined by "; ".
+    std::map<std::pair<std::string, std::string>, std::string> information;
 
     std::set<std::string> with_outcome(const std::string& program, const std::string& outcome) const {
         std::set<std::string> names;
@@ -58,9 +60,13 @@ Conformance conform(const fs::path& directory, std::vector<std::string> options)
     result.table = run.out;
     if (!fs::exists(scratch / "conform.json")) return result;
     const auto json = nlohmann::json::parse(read_file(scratch / "conform.json"));
-    for (const auto& check : json.at("checks"))
+    for (const auto& check : json.at("checks")) {
         result.checks[{check.at("program"), check.at("check")}] = {check.at("outcome"),
                                                                    check.at("happened")};
+        std::string& information = result.information[{check.at("program"), check.at("check")}];
+        for (const auto& line : check.at("information"))
+            information += (information.empty() ? "" : "; ") + line.get<std::string>();
+    }
     return result;
 }
 
@@ -288,25 +294,34 @@ TEST(Conform, FusedMultiplyAddIsNotTheSameArithmetic) {
     EXPECT_TRUE(intersection(failed, failure_checks).empty());
 }
 
-// A product computed on four threads is the very result, but not on one
-// CPU: single-thread alone fails. On a machine so loaded that the four
-// threads never run at once, the check cannot see them: up to three tries.
+// A product computed on two or on four threads is the very result, but not
+// on one CPU: single-thread alone fails, and says how many threads it saw.
+// Each thread's CPU time is counted whether or not the threads ran at once,
+// so one try is enough on a busy machine too.
 TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
-    const ScratchDir directory;
-    fs::create_symlink(THREADED_PRODUCT_PATH, directory / "dense-product");
-    Conformance result = conform(directory.path(), {"-p", "dense-product"});
-    for (int tries = 1; tries < 3 && result.exit_status == 0; ++tries)
-        result = conform(directory.path(), {"-p", "dense-product"});
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.with_outcome("dense-product", "failed"), std::set<std::string>{"single-thread"})
-        << result.table;
-    EXPECT_NE(result.checks.at({"dense-product", "single-thread"}).second.find(
-                  "the kernel ran on more than one thread"),
-              std::string::npos);
+    const struct {
+        const char* program;
+        std::string threads;
+    } cases[] = {{THREADED_PRODUCT_2_PATH, ": 2 threads;"}, {THREADED_PRODUCT_4_PATH, ": 4 threads;"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const ScratchDir directory;
+        fs::create_symlink(c.program, directory / "dense-product");
+        const Conformance result = conform(directory.path(), {"-p", "dense-product"});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.with_outcome("dense-product", "failed"),
+                  std::set<std::string>{"single-thread"})
+            << result.table;
+        const std::string& happened = result.checks.at({"dense-product", "single-thread"}).second;
+        EXPECT_NE(happened.find("the kernel ran on more than one thread"), std::string::npos)
+            << happened;
+        EXPECT_NE(happened.find(c.threads), std::string::npos) << happened;
+    }
 }
 
 // A port in Java, on one thread, under the JVM's default options: its
-// compiler and collector threads are the runtime's, not the kernel's. It
+// compiler and collector threads are the runtime's, not the kernel's, and
+// single-thread saw them (the JVM's process, not the wrapper script's). It
 // prints its time as Java does (1.0E-4 below a thousandth).
 TEST(Conform, AJavaPortOnOneThreadPasses) {
     if (std::string(JAVA_STANDIN_CLASSES).empty()) GTEST_SKIP() << "javac is not installed";
@@ -316,6 +331,8 @@ TEST(Conform, AJavaPortOnOneThreadPasses) {
     const Conformance result = conform(directory.path(), {"-p", "dense-addition"});
     EXPECT_EQ(result.exit_status, 0) << result.table;
     EXPECT_EQ(result.with_outcome("dense-addition", "passed"), result.checks_of("dense-addition"));
+    const std::string& seen = result.information.at({"dense-addition", "single-thread"});
+    EXPECT_NE(seen.find(" threads;"), std::string::npos) << seen;
 }
 
 TEST(Conform, MissingExecutablesAreAUsageError) {

@@ -49,9 +49,10 @@ std::size_t runs_after_first(Program program) {
 std::string duration_note(const ProgramUnderTest& program) {
     const double run_ms = program.first_run->run.child.wall_ms;
     const std::size_t runs = runs_after_first(program.program);
-    // The stall, and about half a second for the runs sized to take 150 ms.
+    // The stall, and about a second for the runs sized to take 150 ms and
+    // to grow the CPU time by 400 ms.
     const double seconds =
-        runs * run_ms / 1e3 + std::chrono::duration<double>(input_stall).count() + 0.5;
+        runs * run_ms / 1e3 + std::chrono::duration<double>(input_stall).count() + 1.0;
     return fmt::format("{}: its first run took {:.0f} ms; about {} runs more, about {:.0f} s{}",
                        program_name(program.program), run_ms, runs, std::max(1.0, seconds),
                        program.timeouts > 0 ? " (it reached the time limit)" : "");

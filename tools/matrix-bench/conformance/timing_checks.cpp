@@ -25,23 +25,23 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::int32_t first_run_size = 32;
-// The largest timing run's printed time and its CPU time's growth from the
-// first timing run aimed at: long enough that a time in seconds shows, and
-// that a kernel's second thread stands clear of the allowance for a
-// runtime's own threads and of the clock's 10 ms ticks.
+// The largest timing run's printed time and its busiest thread's CPU time's
+// growth from the first timing run aimed at: long enough that a time in
+// seconds shows, and that a kernel's second thread stands clear of the
+// allowance for a runtime's own threads and of the clock's 10 ms ticks.
 constexpr double timing_run_target_ms = 150;
-constexpr double timing_run_cpu_growth_ms = 300;
+constexpr double timing_run_cpu_growth_ms = 400;
 // No single thread does more: a time implying more was not in milliseconds.
 constexpr double most_flops_per_second = 1e12;
 // The share of the stall whose appearance in the time fails the check.
 constexpr double stall_share_seen = 0.5;
 
-// Large enough that a fast port computing on two threads still prints the
-// target time, so that its second thread's CPU time shows (single-thread).
+// Large enough that a fast port computing on two threads still reaches the
+// targets, so that its second thread's CPU time shows (single-thread).
 std::int32_t largest_timing_size(Program program) {
     switch (program) {
         case Program::gauss_jordan: return 1024;
-        case Program::dense_product: return 2048;
+        case Program::dense_product: return 2560;
         case Program::dense_addition: return 1024;
     }
     return first_run_size;
@@ -167,15 +167,21 @@ void add_growth_problem(Program program, const TimedRun& small, const TimedRun& 
             small.n, large.n, cpu_growth, printed_growth));
 }
 
-// CPU time of the threads besides the busiest allowed at the largest size
-// over what the smaller runs showed, besides a share of the busiest's: a
-// JVM's compiler threads took from 60 to 140 ms in runs of one size, Go's
-// collector workers a third of the main thread's time in the product; a
-// kernel split over two threads gives the second one half or more.
-constexpr double thread_allowance_ms = 50;
-constexpr double thread_allowance_share = 1.0 / 3;
+// What the threads besides the busiest may add from the runs of at most
+// half the largest's side length to the largest: a share of what the
+// busiest added, and some milliseconds for a JVM's compiler threads, which
+// vary by tens of them from run to run at any size. A kernel's second
+// thread adds about as much as the busiest, which does the reading and
+// writing too: from half as much to as much in the two-thread product,
+// where a JVM's threads added a fifth of it at most.
+constexpr double other_threads_share_of_growth = 1.0 / 5;
+constexpr double other_threads_noise_ms = 50;
 
-// The CPU time of every thread but the busiest one.
+// The CPU time of the busiest thread, and of every thread but the busiest
+// one; none where a run ended before its threads were read.
+double busiest_thread_ms(const TimedRun& run) {
+    return run.thread_ms.empty() ? 0 : run.thread_ms.front();
+}
 double other_threads_ms(const TimedRun& run) {
     if (run.thread_ms.empty()) return 0;
     return std::accumulate(run.thread_ms.begin() + 1, run.thread_ms.end(), 0.0);
@@ -185,15 +191,15 @@ double other_threads_ms(const TimedRun& run) {
 // CPU time is sampled while the run goes on (thread_times.hpp), so a busy
 // machine, which stretches the wall time and runs threads by turns, hides
 // nothing. A runtime's own threads (a JIT compiler, a collector) take CPU
-// time besides the main thread's in every run, and hardly more at a larger
-// n once the loops are hot; a kernel split over k threads gives the others
-// (k - 1) / k of its time, which grows with the kernel's n³ (n² for the
-// addition). So what the other threads took in the largest run is set
-// against the most they took in a run of at most half its side length (the
-// first run, of n = 32, among them), where the kernel's share is an eighth
-// (a quarter) of the largest's: only the kernel's growth counts. A kernel
-// far shorter than the runtime's noise, as the addition's, shows nothing
-// either way.
+// time besides the main thread's in every run, but hardly more at a larger
+// n once the loops are hot; a kernel split over threads makes the others
+// grow with the kernel's n³ (n² for the addition), as the busiest does. So
+// the growth of both is taken from the runs of at most half the largest's
+// side length (the first run, of n = 32, among them), where the kernel did
+// an eighth (a quarter) of the largest's work: the others' from the most
+// they took there (a runtime's noise), the busiest's from the largest of
+// those runs. A kernel far shorter than a runtime's noise, as the
+// addition's, shows nothing either way.
 struct ThreadJudgement {
     bool one_thread = true;
     std::string figures;  // what the judgement rests on, in words; empty without /proc
@@ -202,19 +208,26 @@ struct ThreadJudgement {
 ThreadJudgement judge_threads(const TimedRun& first, const std::vector<TimedRun>& runs) {
     const TimedRun& largest = runs.back();
     if (largest.thread_ms.empty()) return {};  // no /proc to read
+    const TimedRun* reference = &first;
     double background = other_threads_ms(first);
     for (const TimedRun& run : runs)
-        if (2 * run.n <= largest.n) background = std::max(background, other_threads_ms(run));
-    const double busiest = largest.thread_ms.front();
+        if (2 * run.n <= largest.n) {
+            background = std::max(background, other_threads_ms(run));
+            if (run.n > reference->n) reference = &run;
+        }
+    const double busiest = busiest_thread_ms(largest);
     const double others = other_threads_ms(largest);
-    const double allowed = background + thread_allowance_share * busiest + thread_allowance_ms;
-    return {others <= allowed,
-            fmt::format("n = {}: {} thread{}, the busiest took {:.0f} ms of CPU time and the "
-                        "others {:.0f} ms, where at half that side length or less they took at "
-                        "most {:.0f} ms (allowed {:.0f} ms)",
+    const double busiest_growth = std::max(0.0, busiest - busiest_thread_ms(*reference));
+    const double others_growth = std::max(0.0, others - background);
+    const double allowed =
+        other_threads_share_of_growth * busiest_growth + other_threads_noise_ms;
+    return {others_growth <= allowed,
+            fmt::format("n = {}: {} thread{}; from n = {} the busiest grew by {:.0f} ms of CPU "
+                        "time, to {:.0f} ms, and the others by {:.0f} ms, to {:.0f} ms from at "
+                        "most {:.0f} ms at that side length or less (allowed {:.0f} ms)",
                         largest.n, largest.thread_ms.size(),
-                        largest.thread_ms.size() == 1 ? "" : "s", busiest, others, background,
-                        allowed)};
+                        largest.thread_ms.size() == 1 ? "" : "s", reference->n, busiest_growth,
+                        busiest, others_growth, others, background, allowed)};
 }
 
 // Runs at growing sizes until the printed time and the CPU time's growth
@@ -233,7 +246,11 @@ std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
         if (!last.ms || last.n >= largest || last.run.child.wall_ms * 16 > limit_ms) break;
         // The CPU time's growth too: on a busy machine the printed time
         // grows by the waits, and a kernel split over threads takes less.
-        const double cpu_growth = last.run.child.cpu_ms - runs.front().run.child.cpu_ms;
+        // The busiest thread's where threads are seen, so that a kernel's
+        // second thread grows as far as a single thread would.
+        const double cpu_growth = last.thread_ms.empty()
+                                      ? last.run.child.cpu_ms - runs.front().run.child.cpu_ms
+                                      : busiest_thread_ms(last) - busiest_thread_ms(runs.front());
         const double reached = std::min(*last.ms / timing_run_target_ms,
                                         cpu_growth / timing_run_cpu_growth_ms);
         if (reached >= 1) break;
@@ -311,10 +328,11 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
     };
     const auto thread_expected = [](std::int32_t n) {
         return fmt::format(
-            "default inputs of n = {}: the CPU time of the threads besides the busiest no more "
-            "than the most they took at half that side length or less (a runtime's own "
-            "threads) + {:.0f} % of the busiest's + {:.0f} ms: the kernel on one thread",
-            n, 100 * thread_allowance_share, thread_allowance_ms);
+            "default inputs of n = {}: the CPU time of the threads besides the busiest grown, "
+            "from the most they took at half that side length or less (a runtime's own "
+            "threads), by no more than {:.0f} % of the busiest's growth + {:.0f} ms: the kernel "
+            "on one thread",
+            n, 100 * other_threads_share_of_growth, other_threads_noise_ms);
     };
     if (given_up(program)) {
         results.push_back(not_run(program, "time-in-milliseconds", units_expected(0)));
