@@ -33,7 +33,8 @@
 #                   with the runs of its slowest case from results.csv)
 #
 # Figures are only worth showing from a quiet machine: each sample says the
-# load average it was made under. SAMPLE_RUN_OPTIONS (e.g. "-n 64,128")
+# load average it was made under, and each waits (up to ten minutes) for a
+# one-minute load average below QUIET_LOAD (default 1.5). SAMPLE_RUN_OPTIONS (e.g. "-n 64,128")
 # is added to every run, for a quick check of this script; the samples then
 # name the options they were made with. SAMPLES (e.g. "python-port
 # conform-port") makes only the samples named.
@@ -55,6 +56,18 @@ ln -s "$build_tree" "$work/build-gcc"
 cpu_model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 machine="${cpu_model:-$(uname -m)}, $(getconf _NPROCESSORS_ONLN) logical CPUs, $(. /etc/os-release && echo "$PRETTY_NAME")"
 load_average() { cut -d ' ' -f 1-3 /proc/loadavg | sed 's/ /, /g'; }
+# Waits, up to ten minutes, until the one-minute load average is below
+# QUIET_LOAD (default 1.5), so that a sample's figures come from a quiet
+# machine; the sample says the load it was made under either way.
+quiet_load=${QUIET_LOAD:-1.5}
+wait_until_quiet() {
+    local waited=0
+    while awk -v limit="$quiet_load" '{ exit !($1 >= limit) }' /proc/loadavg && [ "$waited" -lt 600 ]; do
+        [ "$waited" -gt 0 ] || echo "update-samples: waiting for a load average below $quiet_load ($(load_average))" >&2
+        sleep 10
+        waited=$((waited + 10))
+    done
+}
 compiler_version() { "$1" --version | head -n 1; }
 
 # Runs a command in the work directory; its output goes to $work/out, with
@@ -65,6 +78,7 @@ compiler_version() { "$1" --version | head -n 1; }
 # showing; anything else stops the script.
 run_sample() {
     local started status=0
+    wait_until_quiet
     load_average > "$work/load"
     started=$(date +%s%N)
     (cd "$work" && "$@") > "$work/raw" || status=$?
@@ -163,6 +177,7 @@ fi
 # Every port against the C++ build: both streams, the build tree standing
 # for build/ and the ports built afresh under the work directory.
 if wanted compare-languages; then
+    wait_until_quiet
     load=$(load_average)
     start=$(date +%s)
     (cd "$source_dir" && BUILD_DIR="$build_tree" PORTS_BUILD_DIR="$work/build-ports" \
