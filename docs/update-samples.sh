@@ -221,7 +221,7 @@ fi
 # The report page of a two-build run, as a browser shows it.
 if [ -n "$clang_tree" ] && wanted report-page; then
     if [ -x /usr/bin/chromium ]; then
-        run_sample bash -c "build/bin/matrix-bench run -n 64,128,256 -r 6 -b gcc=build/bin -b clang=build-clang/bin -o results-page 2>/dev/null"
+        run_sample bash -c "build/bin/matrix-bench run -n 64,128,256 -b gcc=build/bin -b clang=build-clang/bin -o results-page 2>/dev/null"
         sed -i "s|$work/||g" "$work/results-page/report.html"
         mkdir "$work/profile"
         /usr/bin/chromium --headless --no-sandbox --disable-gpu --no-first-run \
