@@ -141,12 +141,12 @@ std::string verdict_summary(const Comparison& comparison) {
             else
                 ++others[std::string(outcome_name(result.verdict.outcome))];
         }
-    const char* results = total == 1 ? "result" : "results";
     if (total == 1 && exact == 1) return "1 result exact";
-    if (total > 0 && exact == total) return fmt::format("all {} {} exact", total, results);
+    if (total > 0 && exact == total) return fmt::format("all {} results exact", total);
     std::vector<std::string> parts;
     for (const auto& [word, count] : others) parts.push_back(fmt::format("{} {}", count, word));
-    return fmt::format("{} of {} {} exact; {}", exact, total, results, fmt::join(parts, ", "));
+    return fmt::format("{} of {} {} exact; {}", exact, total, total == 1 ? "result" : "results",
+                       fmt::join(parts, ", "));
 }
 
 std::string other_work_note(const Comparison& comparison) {
