@@ -16,8 +16,8 @@ static void divide_row(float *restrict row, float pivot, int64_t width) {
     for (int64_t c = 0; c < width; ++c) row[c] = row[c] / pivot;
 }
 
-static void subtract_scaled_row(float *restrict row, const float *restrict pivot_row,
-                                float factor, int64_t width) {
+static void subtract_scaled_row(float *restrict row, const float *restrict pivot_row, float factor,
+                                int64_t width) {
     for (int64_t c = 0; c < width; ++c) row[c] = row[c] - pivot_row[c] * factor;
 }
 

@@ -1,9 +1,10 @@
+#include "elementwise_add.hpp"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <vector>
 
-#include "elementwise_add.hpp"
 #include "test_support.hpp"
 
 namespace {

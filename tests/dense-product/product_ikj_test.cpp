@@ -1,3 +1,5 @@
+#include "product_ikj.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "product_ikj.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -19,10 +19,9 @@ const fs::path conform_standins = fs::path(TEST_SOURCE_DIR) / "conform_standins"
 
 // The checks whose inputs make the run fail.
 const std::set<std::string> failure_checks{
-    "missing-input",    "missing-second-input",   "empty-input",
-    "short-header",     "zero-side-length",       "negative-side-length",
-    "short-data",       "huge-side-length",       "different-side-lengths",
-    "input-is-directory", "unwritable-output",    "singular",
+    "missing-input",          "missing-second-input", "empty-input",       "short-header",
+    "zero-side-length",       "negative-side-length", "short-data",        "huge-side-length",
+    "different-side-lengths", "input-is-directory",   "unwritable-output", "singular",
     "pivot-at-threshold"};
 
 struct Conformance {
@@ -33,7 +32,8 @@ struct Conformance {
     // (program, check) to its information, joined by "; ".
     std::map<std::pair<std::string, std::string>, std::string> information;
 
-    std::set<std::string> with_outcome(const std::string& program, const std::string& outcome) const {
+    std::set<std::string> with_outcome(const std::string& program,
+                                       const std::string& outcome) const {
         std::set<std::string> names;
         for (const auto& [key, value] : checks)
             if (key.first == program && value.first == outcome) names.insert(key.second);
@@ -99,19 +99,20 @@ TEST(ConformOwnPrograms, FailOnlyTheMissingInputChecksUnderTheOtherPolicy) {
     const struct {
         std::vector<std::string> options;
         std::string words;
-    } variants[] = {
-        {{"--policy", "quiet"}, "the quiet policy says nothing on a missing input"},
-        {{"--policy", "report", "--suffix", "-quiet"}, "the report policy writes"}};
+    } variants[] = {{{"--policy", "quiet"}, "the quiet policy says nothing on a missing input"},
+                    {{"--policy", "report", "--suffix", "-quiet"}, "the report policy writes"}};
     for (const auto& variant : variants) {
         SCOPED_TRACE(variant.options[1]);
         const Conformance result = conform(PROGRAM_DIR, variant.options);
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_EQ(result.with_outcome("gauss-jordan", "failed"), std::set<std::string>{"missing-input"});
+        EXPECT_EQ(result.with_outcome("gauss-jordan", "failed"),
+                  std::set<std::string>{"missing-input"});
         for (const std::string program : {"dense-product", "dense-addition"}) {
             EXPECT_EQ(result.with_outcome(program, "failed"),
                       (std::set<std::string>{"missing-input", "missing-second-input"}));
-            EXPECT_NE(result.checks.at({program, "missing-second-input"}).second.find(variant.words),
-                      std::string::npos);
+            EXPECT_NE(
+                result.checks.at({program, "missing-second-input"}).second.find(variant.words),
+                std::string::npos);
         }
     }
 }
@@ -163,12 +164,20 @@ TEST_P(ConformStandins, FailExactlyTheChecksOfTheRuleTheyBreak) {
 INSTANTIATE_TEST_SUITE_P(
     Conform, ConformStandins,
     testing::Values(
-        StandinCase{"error_on_stdout.sh", {}, {}, true, {}, "standard output not empty after a failure"},
+        StandinCase{
+            "error_on_stdout.sh", {}, {}, true, {}, "standard output not empty after a failure"},
         StandinCase{"truncated_output.sh", {}, {}, true, {"unwritable-output"}, "a failed run c"},
-        StandinCase{"trailing_refused.sh", {}, {"trailing-bytes"}, false, {}, "exit status 1 on valid inputs"},
-        StandinCase{"exit_zero_after_failure.sh", {}, {}, true, {}, "exit status 0 after a failure"},
+        StandinCase{"trailing_refused.sh",
+                    {},
+                    {"trailing-bytes"},
+                    false,
+                    {},
+                    "exit status 1 on valid inputs"},
+        StandinCase{
+            "exit_zero_after_failure.sh", {}, {}, true, {}, "exit status 0 after a failure"},
         StandinCase{"second_line.sh", {}, {"timing-line"}, false, {}, "2 lines on standard output"},
-        StandinCase{"timed_reading.sh", {}, {"time-excludes-reading"}, false, {}, "times the reading"},
+        StandinCase{
+            "timed_reading.sh", {}, {"time-excludes-reading"}, false, {}, "times the reading"},
         // Hangs on the first two failures; the failures after them are not run.
         // The time limit leaves room for the stalled input's half second on a
         // busy machine.
@@ -198,8 +207,8 @@ struct Measured {
 Measured measure(const fs::path& build, const std::string& program) {
     const ScratchDir scratch;
     RunOptions options;
-    options.arguments = {"run", "-b", "port=" + build.string(), "-p", program, "-n", "48", "-r",
-                         "2", "-o", (scratch / "out").string()};
+    options.arguments = {"run", "-b", "port=" + build.string(),  "-p", program, "-n", "48", "-r",
+                         "2",   "-o", (scratch / "out").string()};
     const ProgramRun run = run_program(matrix_bench, scratch.path(), options);
     Measured measured{run.exit_status, run.out, nullptr};
     if (fs::exists(scratch / "out" / "results.json"))
@@ -284,8 +293,7 @@ TEST(Conform, FusedMultiplyAddIsNotTheSameArithmetic) {
         EXPECT_TRUE(name.starts_with("result-") || name == "trailing-bytes" ||
                     name == "arguments-ignored")
             << name;
-        EXPECT_NE(result.checks.at({"dense-product", name}).second.find(
-                      "not the same arithmetic"),
+        EXPECT_NE(result.checks.at({"dense-product", name}).second.find("not the same arithmetic"),
                   std::string::npos)
             << result.checks.at({"dense-product", name}).second;
     }
@@ -302,7 +310,8 @@ TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
     const struct {
         const char* program;
         std::string threads;
-    } cases[] = {{THREADED_PRODUCT_2_PATH, ": 2 threads;"}, {THREADED_PRODUCT_4_PATH, ": 4 threads;"}};
+    } cases[] = {{THREADED_PRODUCT_2_PATH, ": 2 threads;"},
+                 {THREADED_PRODUCT_4_PATH, ": 4 threads;"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         const ScratchDir directory;

@@ -25,9 +25,8 @@ std::string fixture(const char* name) { return (fixtures / name).string(); }
 
 TEST(MachinesView, HostsSideBySideWithRatiosAndAGeometricMean) {
     ScratchDir dir;
-    const ProgramRun run =
-        bench(dir.path(), {"compare", fixture("node-a-results.json"),
-                           fixture("node-b-results.json"), "-o", "out"});
+    const ProgramRun run = bench(dir.path(), {"compare", fixture("node-a-results.json"),
+                                              fixture("node-b-results.json"), "-o", "out"});
     // node-b's inversion timed out: the status is 1, and the cell says so.
     EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
     const std::string table =
@@ -45,17 +44,16 @@ TEST(MachinesView, HostsSideBySideWithRatiosAndAGeometricMean) {
 
     // results.md keeps both views; results.json names the builds after the hosts.
     const std::string markdown = read_file(dir / "out" / "results.md");
-    EXPECT_NE(markdown.find("## Machines side by side\n\n" + table), std::string::npos)
-        << markdown;
+    EXPECT_NE(markdown.find("## Machines side by side\n\n" + table), std::string::npos) << markdown;
     EXPECT_NE(markdown.find("| dense-product  | 64  | node-b "), std::string::npos) << markdown;
     const std::string page = read_file(dir / "out" / "report.html");
     const auto machines = page.find("<section id=\"machines\"><h2>Machines side by side</h2>");
     ASSERT_NE(machines, std::string::npos) << page;
     EXPECT_LT(machines, page.find("<section id=\"results\">"));
-    for (const char* cell : {"<th>node-a</th><th>node-b</th>",
-                             "<td class=\"number\">5.025 ±3.48 % (2.04× faster)</td>",
-                             "<td class=\"number\">1 ±10.00 % (1.00× undecided) !</td>",
-                             "✘</span> FAILED</td>"})
+    for (const char* cell :
+         {"<th>node-a</th><th>node-b</th>",
+          "<td class=\"number\">5.025 ±3.48 % (2.04× faster)</td>",
+          "<td class=\"number\">1 ±10.00 % (1.00× undecided) !</td>", "✘</span> FAILED</td>"})
         EXPECT_NE(page.find(cell, machines), std::string::npos) << cell;
     const auto saved = nlohmann::json::parse(read_file(dir / "out" / "results.json"));
     EXPECT_EQ(saved["builds"][0]["name"], "node-a");
@@ -67,9 +65,8 @@ TEST(MachinesView, HostsSideBySideWithRatiosAndAGeometricMean) {
 
 TEST(MachinesView, NamesOnTheCommandLineLabelTheColumns) {
     ScratchDir dir;
-    const ProgramRun run =
-        bench(dir.path(), {"compare", "fast=" + fixture("node-b-results.json"),
-                           "slow=" + fixture("node-a-results.json")});
+    const ProgramRun run = bench(dir.path(), {"compare", "fast=" + fixture("node-b-results.json"),
+                                              "slow=" + fixture("node-a-results.json")});
     EXPECT_EQ(run.exit_status, 1) << run.err;
     EXPECT_NE(run.out.find("Baseline: fast ("), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("| program        | n   | fast "), std::string::npos) << run.out;
@@ -89,20 +86,20 @@ TEST(MachinesView, NamesOnTheCommandLineLabelTheColumns) {
 TEST(SlurmComparisonJob, ListsMissingNodesAndComparesTheRest) {
     ScratchDir dir;
     const fs::path results = dir / "results";
-    for (const char* node : {"node-a", "node-b", "node-c"})
-        fs::create_directories(results / node);
+    for (const char* node : {"node-a", "node-b", "node-c"}) fs::create_directories(results / node);
     fs::copy_file(fixture("node-a-results.json"), results / "node-a" / "results.json");
     fs::copy_file(fixture("node-b-results.json"), results / "node-b" / "results.json");
-    const std::string stopped = std::regex_replace(read_file(fixture("node-a-results.json")),
-                                                   std::regex("\"complete\": true"),
-                                                   "\"complete\": false");
+    const std::string stopped =
+        std::regex_replace(read_file(fixture("node-a-results.json")),
+                           std::regex("\"complete\": true"), "\"complete\": false");
     write_file(results / "node-c" / "results.json", stopped);
     write_file(results / "ghost.sbatch-error", "sbatch: error: Invalid node name specified\n");
     write_file(results / "nodes", "node-a\nnode-b\nnode-c\nnode-d\nghost\n");
 
     RunOptions options;
-    options.arguments = {(fs::path(TEST_SOURCE_DIR) / ".." / "cluster" / "slurm" / "compare.sbatch").string(),
-                         matrix_bench.string(), results.string()};
+    options.arguments = {
+        (fs::path(TEST_SOURCE_DIR) / ".." / "cluster" / "slurm" / "compare.sbatch").string(),
+        matrix_bench.string(), results.string()};
     const ProgramRun run = run_program("/bin/bash", dir.path(), options);
     EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
     for (const char* line :

@@ -2,9 +2,8 @@
 // the command line, its usage errors, and programs that fail or misbehave.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "system_state.hpp"
 #include "test_support.hpp"

@@ -24,8 +24,8 @@ TEST(ProgramFigures, PeakMemoryIsTheProgramsOwnBesideALargeCase) {
     const ProgramRun alone = run_program(fs::path(PROGRAM_DIR) / "dense-addition", dir / "alone");
     ASSERT_EQ(alone.exit_status, 0) << alone.err;
 
-    options.arguments = {"run", "-p", "dense-addition", "-n", "2048,64", "-r", "2",
-                         "--occasions", "1", "-o", "out"};
+    options.arguments = {
+        "run", "-p", "dense-addition", "-n", "2048,64", "-r", "2", "--occasions", "1", "-o", "out"};
     const ProgramRun run = run_program(matrix_bench, dir.path(), options);
     ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
     const auto results = nlohmann::json::parse(read_file(dir / "out" / "results.json"));
@@ -33,7 +33,8 @@ TEST(ProgramFigures, PeakMemoryIsTheProgramsOwnBesideALargeCase) {
     for (const auto& entry : results["results"]) {
         if (entry["n"] != 64) continue;
         found = true;
-        EXPECT_NEAR(entry["peak_resident_mib"].get<double>(), alone.peak_resident_kib / 1024.0, 1.0);
+        EXPECT_NEAR(entry["peak_resident_mib"].get<double>(), alone.peak_resident_kib / 1024.0,
+                    1.0);
     }
     EXPECT_TRUE(found);
 }

@@ -182,8 +182,8 @@ TEST(ReportPageInBrowser, RealRunOfTwoBuildsLoadsCleanly) {
     // table of the other figures.
     write_file(dir / "measured.html", measuring_page(read_file(page)));
     const ProgramRun measured = run_chromium(
-        dir.path(), {"--window-size=1280,900", "--dump-dom",
-                     "file://" + (dir / "measured.html").string()});
+        dir.path(),
+        {"--window-size=1280,900", "--dump-dom", "file://" + (dir / "measured.html").string()});
     ASSERT_FALSE(measured.timed_out);
     const std::vector<std::string> facts = measured_facts(measured.out);
     ASSERT_GE(facts.size(), 5u) << measured.out << measured.err;

@@ -89,9 +89,10 @@ protected:
 TEST_F(SafeRuns, SecondRunIntoADirectoryInUseIsRefusedAtOnce) {
     // The first run waits in its program until the file `go` appears.
     const fs::path go = dir_ / "go";
-    const fs::path build = make_build(
-        {{"dense-addition", "while [ ! -e '" + go.string() + "' ]; do sleep 0.05; done\n"
-                            "echo '{\"execution_time_ms\": 1}'"}});
+    const fs::path build =
+        make_build({{"dense-addition", "while [ ! -e '" + go.string() +
+                                           "' ]; do sleep 0.05; done\n"
+                                           "echo '{\"execution_time_ms\": 1}'"}});
     const fs::path lock = dir_ / "out" / lock_file_name;
     const pid_t first = ::fork();
     if (first == 0) {
@@ -99,8 +100,8 @@ TEST_F(SafeRuns, SecondRunIntoADirectoryInUseIsRefusedAtOnce) {
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
         if (::chdir(dir_.path().c_str()) != 0) ::_exit(127);
-        ::execl(matrix_bench_path.c_str(), "matrix-bench", "run", "-p", "dense-addition", "-n",
-                "4", "-r", "1", "--cpu", "none", "-b", build.c_str(), "-o", "out", nullptr);
+        ::execl(matrix_bench_path.c_str(), "matrix-bench", "run", "-p", "dense-addition", "-n", "4",
+                "-r", "1", "--cpu", "none", "-b", build.c_str(), "-o", "out", nullptr);
         ::_exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -115,8 +116,8 @@ TEST_F(SafeRuns, SecondRunIntoADirectoryInUseIsRefusedAtOnce) {
     ::waitpid(first, &status, 0);
 
     EXPECT_EQ(second.exit_status, 2) << second.err;
-    for (const std::string& named : {std::string("out is in use"), host_name(),
-                                     "pid " + std::to_string(first)})
+    for (const std::string& named :
+         {std::string("out is in use"), host_name(), "pid " + std::to_string(first)})
         EXPECT_NE(second.err.find(named), std::string::npos) << named << "\n" << second.err;
     // Exit status 1: the stand-in writes no M3.dat, so its verdict is wrong.
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
@@ -147,9 +148,8 @@ TEST_F(SafeRuns, LeftLockIsTakenOverOnlyFromThisHost) {
         fs::create_directory(dir_ / "out");
         write_file(dir_ / "out" / lock_file_name, c.lock);
         // Exit status 1: the stand-in writes no M3.dat, so its verdict is wrong.
-        const ProgramRun run =
-            this->run({"-p", "dense-addition", "-n", "4", "-r", "1", "-b", build.string(), "-o",
-                       "out"});
+        const ProgramRun run = this->run(
+            {"-p", "dense-addition", "-n", "4", "-r", "1", "-b", build.string(), "-o", "out"});
         EXPECT_EQ(run.exit_status, c.exit_status) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(fs::exists(dir_ / "out" / "results.json"), c.exit_status != 2);
@@ -229,9 +229,9 @@ TEST_F(SafeRuns, ProgramBeyondItsMemoryLimitFailsInside) {
     GTEST_SKIP() << "sanitized programs run without an address-space limit";
 #endif
     // dense-product at n = 2048: three 16 MiB matrices, under a 40 MB limit.
-    const ProgramRun run = this->run({"-p", "dense-product", "-n", "2048", "-r", "1",
-                                      "--ignore-estimates", "-o", "out"},
-                                     40'000'000);
+    const ProgramRun run = this->run(
+        {"-p", "dense-product", "-n", "2048", "-r", "1", "--ignore-estimates", "-o", "out"},
+        40'000'000);
     EXPECT_EQ(run.exit_status, 1) << run.err;
     EXPECT_EQ(results()["results"][0]["failure"],
               "exit status 1 (likely out of memory: the case needs 112.0 MiB, the limit is "
@@ -241,15 +241,14 @@ TEST_F(SafeRuns, ProgramBeyondItsMemoryLimitFailsInside) {
 TEST_F(SafeRuns, CaseFarBeyondTheTimeoutIsRefused) {
     const fs::path build = make_build({{"dense-product", "echo ran >&2; exit 1"}});
     // Memory enough, whatever this machine has: the time alone refuses it.
-    const ProgramRun run = this->run({"-p", "dense-product", "-n", "20000", "-r", "1",
-                                      "--timeout", "5", "-b", build.string(), "-o", "out"},
+    const ProgramRun run = this->run({"-p", "dense-product", "-n", "20000", "-r", "1", "--timeout",
+                                      "5", "-b", build.string(), "-o", "out"},
                                      std::uint64_t{1} << 40);
     EXPECT_EQ(run.exit_status, 1) << run.err;
     EXPECT_EQ(run.err.find("generating inputs"), std::string::npos) << run.err;
     const json entry = results()["results"][0];
     EXPECT_EQ(entry["failure_kind"], "refused_time");
-    EXPECT_NE(entry["failure"].get<std::string>().find(
-                  "far beyond the timeout of 5 s"),
+    EXPECT_NE(entry["failure"].get<std::string>().find("far beyond the timeout of 5 s"),
               std::string::npos)
         << entry;
 }
@@ -289,8 +288,8 @@ TEST_F(SafeRuns, AnotherRunOnThisMachineIsNamed) {
         ::_exit(127);
     }
     const fs::path build = make_build({{"dense-addition", "echo '{\"execution_time_ms\": 1}'"}});
-    const ProgramRun run =
-        this->run({"-p", "dense-addition", "-n", "4", "-r", "1", "-b", build.string(), "-o", "out"});
+    const ProgramRun run = this->run(
+        {"-p", "dense-addition", "-n", "4", "-r", "1", "-b", build.string(), "-o", "out"});
     ::kill(other, SIGKILL);
     ::waitpid(other, nullptr, 0);
 

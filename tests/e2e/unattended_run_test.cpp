@@ -274,8 +274,8 @@ TEST_F(UnattendedRun, BudgetCutsTheRepetitionsButLeavesThree) {
 // Standard error here is no terminal, as in a log or a Slurm output file:
 // progress is one line per case and occasion, never one per round.
 TEST_F(UnattendedRun, LoggedProgressIsALinePerOccasionNotPerRound) {
-    const ProgramRun run = this->run({"-p", "dense-addition", "-n", "8", "-r", "60",
-                                      "--occasions", "3", "-b", program_dir.string(), "-o", "out"});
+    const ProgramRun run = this->run({"-p", "dense-addition", "-n", "8", "-r", "60", "--occasions",
+                                      "3", "-b", program_dir.string(), "-o", "out"});
     ASSERT_EQ(run.exit_status, 0) << run.err;
     ASSERT_EQ(results()["results"][0]["kernel_ms"].size(), 60u);
     std::vector<std::string> round_lines;
@@ -284,8 +284,9 @@ TEST_F(UnattendedRun, LoggedProgressIsALinePerOccasionNotPerRound) {
         if (line.find(", round ") != std::string::npos) round_lines.push_back(line);
     ASSERT_EQ(round_lines.size(), 3u) << run.err;
     for (int occasion = 1; occasion <= 3; ++occasion)
-        EXPECT_NE(round_lines[occasion - 1].find("occasion " + std::to_string(occasion) + "/3, round "),
-                  std::string::npos)
+        EXPECT_NE(
+            round_lines[occasion - 1].find("occasion " + std::to_string(occasion) + "/3, round "),
+            std::string::npos)
             << run.err;
     EXPECT_EQ(run.err.find('\r'), std::string::npos) << "no in-place rewriting in a log";
 }
@@ -295,13 +296,14 @@ TEST_F(UnattendedRun, LoggedProgressIsALinePerOccasionNotPerRound) {
 // --max-time and are marked; -r N makes N runs, asks for no precision and
 // marks none.
 TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
-    const fs::path steady = make_build("steady", {{"dense-addition", "echo '{\"execution_time_ms\": 2}'"}});
+    const fs::path steady =
+        make_build("steady", {{"dense-addition", "echo '{\"execution_time_ms\": 2}'"}});
     // 10 and 20 ms in turn: the median's interval never comes near ±1 %.
-    const fs::path alternating = make_build(
-        "alternating",
-        {{"dense-addition",
-          "sleep 0.02\nn=$(cat count 2>/dev/null || echo 0)\necho $((n + 1)) > count\n"
-          "echo '{\"execution_time_ms\": '$((10 + 10 * (n % 2)))'}'"}});
+    const fs::path alternating =
+        make_build("alternating",
+                   {{"dense-addition",
+                     "sleep 0.02\nn=$(cat count 2>/dev/null || echo 0)\necho $((n + 1)) > count\n"
+                     "echo '{\"execution_time_ms\": '$((10 + 10 * (n % 2)))'}'"}});
     struct Case {
         std::vector<std::string> options;
         fs::path build;
@@ -318,8 +320,8 @@ TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stopped_by);
         fs::remove_all(dir_ / "out");
-        std::vector<std::string> arguments{"-p", "dense-addition", "-n", "4", "-b",
-                                           c.build.string(), "-o", "out"};
+        std::vector<std::string> arguments{"-p", "dense-addition", "-n", "4",
+                                           "-b", c.build.string(), "-o", "out"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const ProgramRun run = this->run(arguments);
         ASSERT_NE(run.exit_status, 2) << run.err;
@@ -338,7 +340,8 @@ TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
                       : std::nullopt,
                   c.reached);
         EXPECT_EQ(entry.at("precision_percent").is_null(), !c.reached) << entry.dump();
-        EXPECT_EQ(run.out.find("stopped at the time limit") != std::string::npos, c.reached == false)
+        EXPECT_EQ(run.out.find("stopped at the time limit") != std::string::npos,
+                  c.reached == false)
             << run.out;
         EXPECT_EQ(run.out.find("precision asked for") != std::string::npos, c.reached == false)
             << run.out;
@@ -384,8 +387,9 @@ TEST_F(UnattendedRun, CpuIsChosenByDefaultAndNoneLeavesRunsUnpinned) {
     const std::string report =
         standin("report_affinity.sh") + " && cat affinity.txt >> '" + affinity.string() + "'";
     const fs::path build = make_build("b", {{"dense-addition", report}, {"dense-product", report}});
-    const std::vector<std::string> cases{"-p", "dense-product,dense-addition", "-n", "4", "-r",
-                                         "2", "-b", build.string(), "-o", "out"};
+    const std::vector<std::string> cases{
+        "-p", "dense-product,dense-addition", "-n", "4", "-r", "2", "-b", build.string(), "-o",
+        "out"};
 
     const ProgramRun chosen = this->run(cases);
     ASSERT_NE(chosen.exit_status, 2) << chosen.err;
@@ -395,14 +399,15 @@ TEST_F(UnattendedRun, CpuIsChosenByDefaultAndNoneLeavesRunsUnpinned) {
     const int pinned = cpu["cpu"].get<int>();
     EXPECT_TRUE(CPU_ISSET(pinned, &allowed));
     ASSERT_GE(cpu["choices"].size(), 1u);
-    EXPECT_EQ(cpu["choices"][0]["candidates"].size(), static_cast<std::size_t>(CPU_COUNT(&allowed)));
+    EXPECT_EQ(cpu["choices"][0]["candidates"].size(),
+              static_cast<std::size_t>(CPU_COUNT(&allowed)));
     // -r 2: two occasions, a choice before each and a probe after each
     // case's occasion.
     ASSERT_EQ(cpu["choices"].size(), 2u);
     EXPECT_EQ(cpu["probes"].size(), 4u);
-    EXPECT_NE(chosen.err.find("CPU " + std::to_string(cpu["choices"][0]["cpu"].get<int>()) +
-                              " chosen"),
-              std::string::npos)
+    EXPECT_NE(
+        chosen.err.find("CPU " + std::to_string(cpu["choices"][0]["cpu"].get<int>()) + " chosen"),
+        std::string::npos)
         << chosen.err;
     EXPECT_TRUE(results()["system"]["busy_during_run"]["per_cpu"].contains(std::to_string(pinned)));
     // Each occasion's runs ran on its choice: per case, two warm-up runs
@@ -411,8 +416,8 @@ TEST_F(UnattendedRun, CpuIsChosenByDefaultAndNoneLeavesRunsUnpinned) {
     ASSERT_EQ(seen.size(), 8u);
     const std::string first = std::to_string(cpu["choices"][0]["cpu"].get<int>());
     const std::string second = std::to_string(cpu["choices"][1]["cpu"].get<int>());
-    EXPECT_EQ(seen, (std::vector<std::string>{first, first, first, first, first, first, second,
-                                              second}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{first, first, first, first, first, first, second, second}));
     fs::remove(affinity);
     std::vector<std::string> unpinned = cases;
     unpinned.insert(unpinned.end(), {"--cpu", "none", "--force"});
@@ -523,8 +528,8 @@ TEST_F(UnattendedRun, WhatAFailingProgramPrintedIsKeptInEveryReport) {
         "b", {{"dense-addition",
                "printf 'partial\\n'\nprintf '\\033[31mcannot <open> & fail\\n' >&2\n"
                "i=0; while [ $i -lt 20 ]; do echo \"more $i\" >&2; i=$((i+1)); done\nexit 3"}});
-    const ProgramRun run = this->run({"-p", "dense-addition", "-n", "4", "-r", "2", "-b",
-                                      build.string(), "-o", "out"});
+    const ProgramRun run = this->run(
+        {"-p", "dense-addition", "-n", "4", "-r", "2", "-b", build.string(), "-o", "out"});
     EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
 
     const json entry = results()["results"][0];

@@ -27,14 +27,16 @@ void link_programs(const fs::path& directory, std::initializer_list<const char*>
 
 // A saved results file with one build `name` and one dense-addition case.
 std::string saved_results(const std::string& name, int n) {
-    return R"({"builds": [{"name": ")" + name + R"("}], "results": [{"program": "dense-addition", "n": )" +
-           std::to_string(n) + R"(, "kernel_ms": [1.0], "wall_ms": [2.0]}]})";
+    return R"({"builds": [{"name": ")" + name +
+           R"("}], "results": [{"program": "dense-addition", "n": )" + std::to_string(n) +
+           R"(, "kernel_ms": [1.0], "wall_ms": [2.0]}]})";
 }
 
 TEST(UsageMessages, SayWhatToDo) {
     ScratchDir dir;
     link_programs(dir / "gcc" / "bin", {"gauss-jordan", "dense-product", "dense-addition"});
-    link_programs(dir / "other" / "gcc" / "bin", {"gauss-jordan", "dense-product", "dense-addition"});
+    link_programs(dir / "other" / "gcc" / "bin",
+                  {"gauss-jordan", "dense-product", "dense-addition"});
     link_programs(dir / "partial", {"dense-product"});
     fs::create_directories(dir / "unbuilt" / "bin");
     write_file(dir / "unbuilt" / "CMakeCache.txt", "");
@@ -52,32 +54,41 @@ TEST(UsageMessages, SayWhatToDo) {
     };
     const Case cases[] = {
         {{"runn"}, 2, "matrix-bench: unknown command 'runn': did you mean 'run'?\n"},
-        {{"run", "--repetition", "3"}, 2,
+        {{"run", "--repetition", "3"},
+         2,
          "matrix-bench: run: unknown option '--repetition': did you mean '--repetitions'?\n"},
         // Builds named by their directories, past a last bin/.
-        {{"run", "-b", "gcc/bin", "-b", "other/gcc/bin"}, 2,
+        {{"run", "-b", "gcc/bin", "-b", "other/gcc/bin"},
+         2,
          "two builds are named gcc (gcc/bin and other/gcc/bin): tell them apart with -b NAME=DIR"},
         // A build tree's programs are in its bin/.
-        {{"run", "-b", "gcc"}, 0, "build gcc: gcc is a build tree; measuring the programs in gcc/bin"},
-        {{"run", "-b", "unbuilt"}, 2,
+        {{"run", "-b", "gcc"},
+         0,
+         "build gcc: gcc is a build tree; measuring the programs in gcc/bin"},
+        {{"run", "-b", "unbuilt"},
+         2,
          "unbuilt looks like a CMake build tree: did you mean unbuilt/bin? (its programs are built "
          "by cmake --build unbuilt)"},
-        {{"run", "-b", "partial"}, 2,
+        {{"run", "-b", "partial"},
+         2,
          "to run the programs that build partial has, name them with -p dense-product"},
-        {{"compare", "gcc.json", "clang.json"}, 1,
+        {{"compare", "gcc.json", "clang.json"},
+         1,
          "no case (program and side length) is both in the baseline file and in another: nothing "
          "to compare"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         std::vector<std::string> arguments = c.arguments;
-        if (arguments.front() == "run") arguments.insert(arguments.end(), small.begin(), small.end());
+        if (arguments.front() == "run")
+            arguments.insert(arguments.end(), small.begin(), small.end());
         const ProgramRun run = bench(dir.path(), arguments);
         EXPECT_EQ(run.exit_status, c.exit_status) << run.out << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
     // verify's verdict, on standard output, says what is wrong with the file.
-    const ProgramRun verify = bench(dir.path(), {"verify", "-p", "dense-addition", "-d", "damaged"});
+    const ProgramRun verify =
+        bench(dir.path(), {"verify", "-p", "dense-addition", "-d", "damaged"});
     EXPECT_EQ(verify.exit_status, 1);
     EXPECT_EQ(verify.out, "unchecked: input: damaged/M1.dat: side length -5 is negative\n");
 }
@@ -96,9 +107,11 @@ TEST(UsageMessages, RefusalsComeInOneLine) {
         std::string line;
     } cases[] = {
         {{"run", "-n", "256,100000"}, "matrix-bench: --sizes: side length 100000" + range},
-        {{"generate", "-p", "dense-product", "-n", "0"}, "matrix-bench: --size: side length 0" + range},
+        {{"generate", "-p", "dense-product", "-n", "0"},
+         "matrix-bench: --size: side length 0" + range},
         {{"run", "-p", "gauss-jordan,dense-prodcut"},
-         "matrix-bench: --programs: unknown program 'dense-prodcut': did you mean 'dense-product'?\n"},
+         "matrix-bench: --programs: unknown program 'dense-prodcut': did you mean "
+         "'dense-product'?\n"},
         {{"verify", "-p", "fortran"},
          "matrix-bench: --program: unknown program 'fortran'; the programs are gauss-jordan, "
          "dense-product, dense-addition\n"},
@@ -140,7 +153,8 @@ TEST(UsageMessages, VersionNamesTheCommit) {
     ScratchDir dir;
     const ProgramRun run = bench(dir.path(), {"--version"});
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_TRUE(std::regex_match(run.out, std::regex(R"(matrix-bench \d+\.\d+\.\d+ \(commit [^ ()]+\)\n)")))
+    EXPECT_TRUE(
+        std::regex_match(run.out, std::regex(R"(matrix-bench \d+\.\d+\.\d+ \(commit [^ ()]+\)\n)")))
         << run.out;
 }
 
@@ -161,8 +175,9 @@ TEST(UsageMessages, FewerOccasionsThanThePrecisionNeedsAreNamed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
         ScratchDir dir;
-        std::vector<std::string> arguments{"run", "-p", "dense-addition", "-n", "4", "--cpu",
-                                           "none", "--max-time", "0.01", "-o", "out"};
+        std::vector<std::string> arguments{"run",   "-p",   "dense-addition", "-n",   "4",
+                                           "--cpu", "none", "--max-time",     "0.01", "-o",
+                                           "out"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const ProgramRun run = bench(dir.path(), arguments);
         EXPECT_EQ(run.exit_status, 0) << run.err;
@@ -174,8 +189,9 @@ TEST(UsageMessages, BuildsNamedAfterTheirTreesMakeTheColumnsOfTheTable) {
     ScratchDir dir;
     link_programs(dir / "build" / "bin", {"dense-addition"});
     link_programs(dir / "clang" / "bin", {"dense-addition"});
-    const ProgramRun run = bench(dir / "build", {"run", "-p", "dense-addition", "-n", "4", "-r", "1",
-                                                 "-b", "bin", "-b", "../clang/bin", "-o", "../out"});
+    const ProgramRun run =
+        bench(dir / "build", {"run", "-p", "dense-addition", "-n", "4", "-r", "1", "-b", "bin",
+                              "-b", "../clang/bin", "-o", "../out"});
     ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("| vs build "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("| clang "), std::string::npos) << run.out;

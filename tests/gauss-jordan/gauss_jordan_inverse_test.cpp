@@ -1,3 +1,5 @@
+#include "gauss_jordan_inverse.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <random>
 #include <vector>
 
-#include "gauss_jordan_inverse.hpp"
 #include "test_support.hpp"
 
 namespace {

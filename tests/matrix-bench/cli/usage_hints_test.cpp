@@ -22,8 +22,8 @@ TEST(NearestName, PrefixesAndSmallEditsFindTheNameMeant) {
         {"--rep", "--repetitions"},         // the only name it begins
         {"--se", std::nullopt},             // begins two names, and too short to tell
         {"--sed", "--seed"},
-        {"--verbose", std::nullopt},        // nothing near
-        {"-x", std::nullopt},               // one letter is near every short name
+        {"--verbose", std::nullopt},  // nothing near
+        {"-x", std::nullopt},         // one letter is near every short name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -53,7 +53,8 @@ TEST(UsageHint, NamesTheUnknownCommandOrOptionAndTheNearestKnownOne) {
         {{"frobnicate"}, "unknown command 'frobnicate'; the commands are run, compare"},
         {{"run", "--repetition", "3"},
          "run: unknown option '--repetition': did you mean '--repetitions'?"},
-        {{"run", "-r", "3", "--sizez=4,8"}, "run: unknown option '--sizez': did you mean '--sizes'?"},
+        {{"run", "-r", "3", "--sizez=4,8"},
+         "run: unknown option '--sizez': did you mean '--sizes'?"},
         {{"run", "--colour"},
          "run: unknown option '--colour'; 'matrix-bench run --help' lists the options"},
         {{"--quite", "run"}, "unknown option '--quite': did you mean '--quiet'?"},

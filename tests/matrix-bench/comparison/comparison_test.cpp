@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "case_results.hpp"
-
 #include <cmath>
 #include <vector>
+
+#include "case_results.hpp"
 
 using namespace matrix_bench;
 
@@ -103,8 +103,8 @@ TEST(Comparison, IntervalsFromTheOccasions) {
          0.05, 1, 1, 1e-9, Relation::same},
         {"the ratio itself moves", scaled(rounds, steady), ratio_moves, 0, 1e-9, 1.0, 1,
          Relation::undecided},
-        {"a real difference", scaled(rounds, moving), scaled({9.0, 9.1, 8.9, 9.0}, moving), 0.05,
-         1, 10.0 / 9.0, 1e-9, Relation::faster},
+        {"a real difference", scaled(rounds, moving), scaled({9.0, 9.1, 8.9, 9.0}, moving), 0.05, 1,
+         10.0 / 9.0, 1e-9, Relation::faster},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,9 +126,9 @@ TEST(Comparison, IntervalsFromTheOccasions) {
     }
     // The moving ratio's interval is a t-interval over five occasions:
     // mean ± t(4) · s / √5 of the log factors.
-    const Comparison moved = compare_builds(
-        {"base", "other"}, {over_occasions("base", 64, scaled(rounds, steady)),
-                            over_occasions("other", 64, ratio_moves)});
+    const Comparison moved =
+        compare_builds({"base", "other"}, {over_occasions("base", 64, scaled(rounds, steady)),
+                                           over_occasions("other", 64, ratio_moves)});
     std::vector<double> logs;
     for (double factor : ratio_factors) logs.push_back(-std::log(factor));
     EXPECT_NEAR(figures(moved, 0, 1).ratio_estimate->high, occasion_interval(logs)->high, 1e-12);
@@ -217,10 +217,10 @@ TEST(Comparison, GeometricMeanFromTheOccasionsMeans) {
     for (std::size_t j = 0; j < other.size(); ++j)
         for (double& ms : other[j]) ms /= factors[j];
     const std::vector<std::vector<double>> base = scaled(rounds, std::vector<double>(5, 1.0));
-    const Comparison comparison = compare_builds(
-        {"base", "other"},
-        {over_occasions("base", 64, base), over_occasions("other", 64, other),
-         over_occasions("base", 128, base), over_occasions("other", 128, other)});
+    const Comparison comparison =
+        compare_builds({"base", "other"},
+                       {over_occasions("base", 64, base), over_occasions("other", 64, other),
+                        over_occasions("base", 128, base), over_occasions("other", 128, other)});
     ASSERT_EQ(comparison.means.size(), 1u);
     const GeometricMean& mean = comparison.means[0];
     ASSERT_TRUE(mean.interval);

@@ -9,19 +9,32 @@ using namespace matrix_bench;
 namespace {
 
 std::vector<CheckResult> sample() {
-    CheckResult passed{"empty-input", Program::dense_product, CheckResult::Outcome::passed,
-                       "exit status 1", "", {"saw the quiet policy's silence"}};
-    CheckResult failed{"trailing-bytes", Program::gauss_jordan, CheckResult::Outcome::failed,
-                       "exit status 0", "exit status 1 | on valid inputs", {}};
-    CheckResult skipped{"short-data", Program::dense_addition, CheckResult::Outcome::not_run,
-                        "exit status 1", "not run: 2 runs reached the time limit", {}};
+    CheckResult passed{"empty-input",
+                       Program::dense_product,
+                       CheckResult::Outcome::passed,
+                       "exit status 1",
+                       "",
+                       {"saw the quiet policy's silence"}};
+    CheckResult failed{"trailing-bytes",
+                       Program::gauss_jordan,
+                       CheckResult::Outcome::failed,
+                       "exit status 0",
+                       "exit status 1 | on valid inputs",
+                       {}};
+    CheckResult skipped{"short-data",
+                        Program::dense_addition,
+                        CheckResult::Outcome::not_run,
+                        "exit status 1",
+                        "not run: 2 runs reached the time limit",
+                        {}};
     return {passed, failed, skipped};
 }
 
 TEST(ConformanceReport, TableRowsAndCounts) {
     const std::string table = conformance_table(sample());
-    EXPECT_NE(table.find("| dense-product | empty-input | passed | saw the quiet policy's silence |"),
-              std::string::npos)
+    EXPECT_NE(
+        table.find("| dense-product | empty-input | passed | saw the quiet policy's silence |"),
+        std::string::npos)
         << table;
     EXPECT_NE(table.find("| gauss-jordan | trailing-bytes | failed | expected exit status 0; "
                          "happened: exit status 1 \\| on valid inputs |"),

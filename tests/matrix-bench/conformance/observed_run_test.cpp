@@ -45,7 +45,8 @@ TEST(ObservedRun, TellsWhatBecameOfTheOutput) {
 
 TEST(ObservedRun, KeepsTheOutputsBytesAndTheStreams) {
     const ScratchDirectory directory;
-    const ObservedRun run = shell(directory.path(), "printf abc > M3.dat; echo out; echo err >&2; exit 3");
+    const ObservedRun run =
+        shell(directory.path(), "printf abc > M3.dat; echo out; echo err >&2; exit 3");
     EXPECT_EQ(run.output_bytes, "abc");
     EXPECT_EQ(run.child.out, "out\n");
     EXPECT_EQ(run.child.err, "err\n");

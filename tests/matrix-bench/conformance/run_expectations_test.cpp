@@ -44,7 +44,8 @@ TEST(FailureProblems, EachBrokenRuleIsNamed) {
         std::string problem;  // a part of the only problem; empty: none
     } cases[] = {
         {"silent failure", failed_run(), ErrorMessage::none, PolicyExpectation::either, ""},
-        {"exit 0", exit_zero, ErrorMessage::none, PolicyExpectation::either, "exit status 0 after a failure"},
+        {"exit 0", exit_zero, ErrorMessage::none, PolicyExpectation::either,
+         "exit status 0 after a failure"},
         {"hang", hung, ErrorMessage::none, PolicyExpectation::either, "timed out after 10 s"},
         {"stdout", failed_run("oops\n"), ErrorMessage::none, PolicyExpectation::either,
          "standard output not empty after a failure"},
@@ -66,8 +67,8 @@ TEST(FailureProblems, EachBrokenRuleIsNamed) {
         {"report other text", failed_run("", "File not found\n"), ErrorMessage::missing,
          PolicyExpectation::report, "neither empty nor exactly"},
         {"quiet keeps quiet", failed_run(), ErrorMessage::missing, PolicyExpectation::quiet, ""},
-        {"quiet reports", failed_run("", message), ErrorMessage::missing,
-         PolicyExpectation::quiet, "the quiet policy says nothing"},
+        {"quiet reports", failed_run("", message), ErrorMessage::missing, PolicyExpectation::quiet,
+         "the quiet policy says nothing"},
         {"either: report", failed_run("", message), ErrorMessage::missing,
          PolicyExpectation::either, ""},
         {"either: quiet", failed_run(), ErrorMessage::missing, PolicyExpectation::either, ""},

@@ -64,7 +64,8 @@ TEST(TimingLine, AnyNonNegativeJsonNumberAndNothingElse) {
         {"", std::nullopt, "nothing on standard output"},
         {"{\"execution_time_ms\": 1.5}", std::nullopt, "does not end in a line feed"},
         {"{\"execution_time_ms\": 1.5}\r\n", std::nullopt, "a carriage return and a line feed"},
-        {"{\"execution_time_ms\": 1.5} \n", std::nullopt, "is not {\"execution_time_ms\": <number>}"},
+        {"{\"execution_time_ms\": 1.5} \n", std::nullopt,
+         "is not {\"execution_time_ms\": <number>}"},
         {"{\"execution_time_ms\": 1.5}\ndone\n", std::nullopt, "2 lines on standard output"},
         {"{\"time_ms\": 1.5}\n", std::nullopt, "is not {\"execution_time_ms\": <number>}"},
         {"{\"execution_time_ms\":1.5}\n", std::nullopt, "is not {\"execution_time_ms\""},
@@ -94,12 +95,9 @@ TEST(TimingLine, NoteOnlyWhereTheNumberDiffersFromSixSignificantDigits) {
         double ms;
         std::string shown;  // what the C++ programs print; empty: no note
     } cases[] = {
-        {"1.5", 1.5, ""},
-        {"2e+06", 2e6, ""},
-        {"2.5e-05", 2.5e-05, ""},
-        {"12.345678901", 12.345678901, "12.3457"},
-        {"2000000", 2e6, "2e+06"},
-        {"1.50", 1.5, "1.5"},
+        {"1.5", 1.5, ""},           {"2e+06", 2e6, ""},
+        {"2.5e-05", 2.5e-05, ""},   {"12.345678901", 12.345678901, "12.3457"},
+        {"2000000", 2e6, "2e+06"},  {"1.50", 1.5, "1.5"},
         {"1.0E-4", 1e-4, "0.0001"},
     };
     for (const auto& c : cases) {

@@ -24,9 +24,9 @@ TEST(CpuWatch, MachineMovementInTwoLines) {
         choice.cpu = cpu;
         record.choices.push_back(choice);
     }
-    record.probes = {probe("gauss-jordan n=256", 4.0, false),
-                     probe("dense-product n=512", 4.4, true),
-                     probe("dense-product n=512", 4.2, true), probe("gauss-jordan n=256", 4.1, false)};
+    record.probes = {
+        probe("gauss-jordan n=256", 4.0, false), probe("dense-product n=512", 4.4, true),
+        probe("dense-product n=512", 4.2, true), probe("gauss-jordan n=256", 4.1, false)};
     const std::vector<std::string> lines = machine_movement(record);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "CPUs chosen for the 3 occasions: 5, 7, 5");

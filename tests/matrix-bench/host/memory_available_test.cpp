@@ -25,7 +25,7 @@ TEST(MemoryAvailable, HeadroomUnderALimit) {
     };
     const Case cases[] = {
         {"1073741824\n", "73741824\n", 1000000000},
-        {"max\n", "73741824\n", std::nullopt},                   // cgroup v2: no limit
+        {"max\n", "73741824\n", std::nullopt},                    // cgroup v2: no limit
         {"9223372036854771712\n", "4217491456\n", std::nullopt},  // cgroup v1: no limit
         {"1000\n", "2000\n", 0},                                  // over it already
     };

@@ -39,7 +39,8 @@ TEST(OtherRuns, ARunningProcessIsFoundAndNotThisOne) {
     std::vector<OtherRun> found;
     for (int attempt = 0; attempt < 200; ++attempt) {
         found = other_matrix_bench_runs();
-        if (std::any_of(found.begin(), found.end(), [&](const OtherRun& r) { return r.pid == pid; }))
+        if (std::any_of(found.begin(), found.end(),
+                        [&](const OtherRun& r) { return r.pid == pid; }))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -48,7 +49,8 @@ TEST(OtherRuns, ARunningProcessIsFoundAndNotThisOne) {
     const auto it =
         std::find_if(found.begin(), found.end(), [&](const OtherRun& r) { return r.pid == pid; });
     ASSERT_NE(it, found.end());
-    EXPECT_EQ(describe_other_run(*it), "pid " + std::to_string(pid) + ": matrix-bench -c sleep 30; : run");
+    EXPECT_EQ(describe_other_run(*it),
+              "pid " + std::to_string(pid) + ": matrix-bench -c sleep 30; : run");
     EXPECT_TRUE(std::none_of(found.begin(), found.end(),
                              [](const OtherRun& r) { return r.pid == ::getpid(); }));
 }

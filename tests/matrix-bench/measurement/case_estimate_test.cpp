@@ -12,8 +12,10 @@ constexpr std::uint64_t mib = 1 << 20;
 
 TEST(CaseEstimate, MemoryOfTheArrays) {
     // n = 1024: one matrix is 4 MiB.
-    EXPECT_EQ(program_memory_bytes(Program::dense_product, 1024), 12 * mib + program_overhead_bytes);
-    EXPECT_EQ(program_memory_bytes(Program::dense_addition, 1024), 12 * mib + program_overhead_bytes);
+    EXPECT_EQ(program_memory_bytes(Program::dense_product, 1024),
+              12 * mib + program_overhead_bytes);
+    EXPECT_EQ(program_memory_bytes(Program::dense_addition, 1024),
+              12 * mib + program_overhead_bytes);
     EXPECT_EQ(program_memory_bytes(Program::gauss_jordan, 1024), 16 * mib + program_overhead_bytes);
     EXPECT_EQ(verification_memory_bytes(Program::dense_product, 1024), 16 * mib);
     // A large product is verified on 64 rows: no whole exact result.

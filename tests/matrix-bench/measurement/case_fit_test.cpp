@@ -67,9 +67,8 @@ TEST(CaseFit, OutOfMemoryIsNamedWhereTheFiguresMakeItLikely) {
     // A program of 12.1 GiB with 22.8 GiB available: a kill -9 is likely the
     // out-of-memory killer; with 64 GiB it is not.
     const auto kill_text = [](double gibibytes) {
-        return likely_out_of_memory(fit_case(Program::dense_product, 32768, 600,
-                                             available(gibibytes), false),
-                                    true);
+        return likely_out_of_memory(
+            fit_case(Program::dense_product, 32768, 600, available(gibibytes), false), true);
     };
     EXPECT_EQ(kill_text(22.8), "likely the out-of-memory killer: the case needs 12.1 GiB");
     EXPECT_EQ(kill_text(64), std::nullopt);

@@ -70,7 +70,8 @@ TEST(OutputLock, LeftLockIsTakenOverFromThisHostOnly) {
         ASSERT_TRUE(std::holds_alternative<LockTaken>(taken));
         EXPECT_EQ(std::get<LockTaken>(taken).note,
                   "took over the lock on " + dir.path().string() + " left by pid " +
-                      std::to_string(gone) + " on this host (since 2026-12-18T07:30:00Z), which "
+                      std::to_string(gone) +
+                      " on this host (since 2026-12-18T07:30:00Z), which "
                       "has ended");
         EXPECT_EQ(parse_lock_text(read_file(file))->pid, ::getpid());
     }
@@ -79,9 +80,9 @@ TEST(OutputLock, LeftLockIsTakenOverFromThisHostOnly) {
     write_file(file, lock_text({"node-b", gone, "2026-12-18T07:30:00Z"}));
     const auto refused = lock_output_directory(dir.path());
     ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-    EXPECT_NE(std::get<std::string>(refused).find("pid " + std::to_string(gone) +
-                                                  " on host node-b"),
-              std::string::npos);
+    EXPECT_NE(
+        std::get<std::string>(refused).find("pid " + std::to_string(gone) + " on host node-b"),
+        std::string::npos);
     EXPECT_NE(std::get<std::string>(refused).find("remove " + file.string()), std::string::npos);
     EXPECT_EQ(parse_lock_text(read_file(file))->host, "node-b");  // left as it was
 }

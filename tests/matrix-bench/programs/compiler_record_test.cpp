@@ -77,8 +77,12 @@ TEST(CompilerRecord, RecordedSwitchesWithoutDebugInformation) {
         std::vector<std::string> expected_words;
     };
     const std::vector<Case> cases{
-        {"/usr/bin/g++", "-frecord-gcc-switches", {"-march=", "-mtune=", "-O2", "-ffp-contract=off"}},
-        {"/usr/bin/clang++", "-frecord-command-line", {"-march=native", "-O2", "-ffp-contract=off"}},
+        {"/usr/bin/g++",
+         "-frecord-gcc-switches",
+         {"-march=", "-mtune=", "-O2", "-ffp-contract=off"}},
+        {"/usr/bin/clang++",
+         "-frecord-command-line",
+         {"-march=native", "-O2", "-ffp-contract=off"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.compiler);

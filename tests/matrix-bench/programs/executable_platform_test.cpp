@@ -15,7 +15,9 @@ using test_support::write_file;
 // The first 20 bytes of an ELF header: magic, class, byte order, version,
 // padding, e_type (executable), then e_machine.
 std::string elf_header(unsigned char elf_class, unsigned char order, std::uint16_t machine) {
-    std::string bytes = "\x7f" "ELF";
+    std::string bytes =
+        "\x7f"
+        "ELF";
     bytes += static_cast<char>(elf_class);
     bytes += static_cast<char>(order);
     bytes += '\x01';

@@ -1,9 +1,9 @@
 #include "fixed_result_set.hpp"
 
-#include "case_results.hpp"
-
 #include <string>
 #include <vector>
+
+#include "case_results.hpp"
 
 namespace report_fixture {
 
@@ -120,7 +120,8 @@ ResultSet fixed_result_set() {
     CaseResult over_occasions = result("base", product, 64, {10, 10.2, 10.1, 10.3, 10.4, 10.6});
     for (CaseResult* r : {&over_occasions, &within}) {
         test_support::set_occasions(*r, {0, 0, 1, 1, 2, 2});
-        const std::vector<RunSetup> setups{{0, 8}, {4095, 71}, {17, 20}, {2048, 9}, {1, 40}, {300, 33}};
+        const std::vector<RunSetup> setups{{0, 8},    {4095, 71}, {17, 20},
+                                           {2048, 9}, {1, 40},    {300, 33}};
         for (std::size_t i = 0; i < setups.size(); ++i) r->runs[i].setup = setups[i];
         r->run_id = "fixture-host/2026-01-02T03:04:05Z/4242";
     }

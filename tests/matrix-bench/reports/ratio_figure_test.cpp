@@ -1,10 +1,11 @@
 // Ratios print with three significant digits at every scale, the decimal
 // rounded correctly, a carry moving the point, thousands grouped.
+#include "ratio_figure.hpp"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "ratio_figure.hpp"
 #include "report_markdown.hpp"
 
 using matrix_bench::ratio_figure;

@@ -5,19 +5,17 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <nlohmann/json.hpp>
-
-#include "case_results.hpp"
-
 #include <algorithm>
 #include <csignal>
+#include <nlohmann/json.hpp>
+#include <optional>
 
+#include "case_results.hpp"
 #include "comparison.hpp"
+#include "ratio_figure.hpp"
 #include "report_csv.hpp"
 #include "report_json.hpp"
 #include "report_markdown.hpp"
-#include "ratio_figure.hpp"
 #include "report_plots.hpp"
 #include "saved_results.hpp"
 
@@ -45,8 +43,8 @@ TEST(Comparison, SummariesOnlyFromCasesVerifiedOnBothSides) {
     const Comparison comparison = compare_builds(
         {"base", "other"},
         {wrong_baseline, result("other", 64, {0.005, 0.005, 0.005, 0.005, 0.005, 0.005}),
-         failed_baseline, result("other", 128, fast), result("base", 256, slow),
-         unchecked_other, result("base", 512, slow), result("other", 512, fast)});
+         failed_baseline, result("other", 128, fast), result("base", 256, slow), unchecked_other,
+         result("base", 512, slow), result("other", 512, fast)});
     for (std::size_t c : {0, 1, 2}) {
         SCOPED_TRACE(comparison.cases.at(c).n);
         EXPECT_EQ(figures(comparison, c, 1).relation, Relation::not_measured);
@@ -74,12 +72,11 @@ TEST(Comparison, SummariesOnlyFromCasesVerifiedOnBothSides) {
 TEST(Comparison, GeometricMeanIsUndecidedWhenItsIntervalIncludesOne) {
     // Each case alone is undecided, and so is their mean, though its point
     // estimate is far from 1.
-    const Comparison overlapping = compare_builds(
-        {"base", "other"},
-        {result("base", 64, {10, 14, 12, 9, 13, 11, 10.5}),
-         result("other", 64, {8, 12, 9, 13, 10, 7, 9.5}),
-         result("base", 128, {20, 28, 24, 18, 26, 22, 21}),
-         result("other", 128, {16, 24, 18, 26, 20, 14, 19})});
+    const Comparison overlapping =
+        compare_builds({"base", "other"}, {result("base", 64, {10, 14, 12, 9, 13, 11, 10.5}),
+                                           result("other", 64, {8, 12, 9, 13, 10, 7, 9.5}),
+                                           result("base", 128, {20, 28, 24, 18, 26, 22, 21}),
+                                           result("other", 128, {16, 24, 18, 26, 20, 14, 19})});
     ASSERT_EQ(overlapping.means.size(), 1u);
     const GeometricMean& mean = overlapping.means[0];
     ASSERT_TRUE(mean.interval);
@@ -87,7 +84,8 @@ TEST(Comparison, GeometricMeanIsUndecidedWhenItsIntervalIncludesOne) {
     EXPECT_LT(mean.interval->low, 1);
     EXPECT_FALSE(mean.significant());
     const std::string table = comparison_markdown(overlapping);
-    EXPECT_NE(table.find(fmt::format("| {}× undecided (", ratio_figure(mean.ratio))), std::string::npos)
+    EXPECT_NE(table.find(fmt::format("| {}× undecided (", ratio_figure(mean.ratio))),
+              std::string::npos)
         << table;
     ResultSet set;
     set.builds = {{"base", "/dir", "gcc", "-O2", {}}};
@@ -96,16 +94,16 @@ TEST(Comparison, GeometricMeanIsUndecidedWhenItsIntervalIncludesOne) {
     EXPECT_EQ(document["geometric_means"][0]["speed_verdict"], "undecided");
 
     // Clearly apart: the mean is shown with its interval.
-    const Comparison apart = compare_builds(
-        {"base", "other"}, {result("base", 64, {10, 10.2, 10.1, 10.3, 10.4, 10.6}),
-                            result("other", 64, {5, 5.1, 5.2, 5.05, 5.15, 5.3})});
+    const Comparison apart =
+        compare_builds({"base", "other"}, {result("base", 64, {10, 10.2, 10.1, 10.3, 10.4, 10.6}),
+                                           result("other", 64, {5, 5.1, 5.2, 5.05, 5.15, 5.3})});
     ASSERT_TRUE(apart.means.at(0).significant());
     EXPECT_LT(apart.means[0].interval->low, 2);
     EXPECT_GT(apart.means[0].interval->high, 2);
 
     // One run each: no interval, so no claim either way.
-    const Comparison single_runs = compare_builds(
-        {"base", "other"}, {result("base", 64, {10}), result("other", 64, {5})});
+    const Comparison single_runs =
+        compare_builds({"base", "other"}, {result("base", 64, {10}), result("other", 64, {5})});
     EXPECT_FALSE(single_runs.means.at(0).interval);
     EXPECT_NE(comparison_markdown(single_runs).find("| n/a (2.00×, no interval, 1 case) |"),
               std::string::npos)
@@ -129,8 +127,8 @@ TEST(Comparison, MarkdownShowsRatiosVerdictsAndWhereNoIntervalExists) {
     EXPECT_NE(short_table.find("(75.0 %)"), std::string::npos) << short_table;
 
     // One run each: no interval.
-    const Comparison single_runs = compare_builds(
-        {"base", "fast"}, {result("base", 64, {10}), result("fast", 64, {1})});
+    const Comparison single_runs =
+        compare_builds({"base", "fast"}, {result("base", 64, {10}), result("fast", 64, {1})});
     const std::string single_run_table = comparison_markdown(single_runs);
     EXPECT_NE(single_run_table.find("| n/a "), std::string::npos) << single_run_table;
     EXPECT_NE(single_run_table.find("n/a: too few runs or occasions"), std::string::npos)
@@ -258,29 +256,104 @@ TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
     const StopReason time = StopReason::time_limit, on_precision = StopReason::precision;
     const Case cases[] = {
         {"one build, imprecise median", false, {loose, {}, base, time}, {}, false, true},
-        {"one build, precise median", false, {precise, {}, base, StopReason::run_count}, {}, true, false},
-        {"one build, stopped on precision", false, {loose, {}, base, on_precision}, {}, true, false},
+        {"one build, precise median",
+         false,
+         {precise, {}, base, StopReason::run_count},
+         {},
+         true,
+         false},
+        {"one build, stopped on precision",
+         false,
+         {loose, {}, base, on_precision},
+         {},
+         true,
+         false},
         {"one build, no interval", false, {{}, {}, base, time}, {}, false, true},
         {"undecided wide ratio", true, {precise, wide, Relation::undecided, time}, {}, false, true},
-        {"narrow ratio, imprecise median", true, {loose, narrow, Relation::same, time}, {}, true, false},
-        {"called faster, wide", true, {loose, far, Relation::faster, StopReason::occasions}, {}, true, false},
-        {"wide ratio of one run, stopped on precision", true, {precise, wide, Relation::undecided, on_precision, true}, {}, true, false},
-        {"wide ratio between saved runs, each stopped on precision", true, {precise, wide, Relation::undecided, on_precision}, {}, false, true},
-        {"-r N, imprecise median", false, {loose, {}, base, StopReason::run_count, false, false}, {}, {}, false},
-        {"-r N, undecided wide ratio", true, {precise, wide, Relation::undecided, StopReason::run_count, true, false}, {}, {}, false},
-        {"ratio without an interval", true, {precise, {}, Relation::no_interval, time}, {}, false, true},
-        {"no ratio, precise median", true, {precise, {}, Relation::not_measured, time}, {}, true, false},
-        {"no ratio, imprecise median", true, {loose, {}, Relation::not_measured, time}, {}, false, false},
-        {"baseline beside a narrow ratio", true, {loose, {}, base, time},
-         Row{loose, narrow, Relation::same, time}, true, false},
-        {"baseline beside a wide ratio", true, {precise, {}, base, time},
-         Row{precise, wide, Relation::undecided, time}, false, false},
-        {"baseline stopped on precision", true, {loose, {}, base, on_precision},
-         Row{loose, wide, Relation::undecided, on_precision, true}, true, false},
-        {"baseline of saved runs, its own stopped on precision", true, {precise, {}, base, on_precision},
-         Row{precise, wide, Relation::undecided, on_precision}, false, false},
-        {"baseline beside no ratio", true, {loose, {}, base, time},
-         Row{precise, {}, Relation::not_measured, time}, false, false},
+        {"narrow ratio, imprecise median",
+         true,
+         {loose, narrow, Relation::same, time},
+         {},
+         true,
+         false},
+        {"called faster, wide",
+         true,
+         {loose, far, Relation::faster, StopReason::occasions},
+         {},
+         true,
+         false},
+        {"wide ratio of one run, stopped on precision",
+         true,
+         {precise, wide, Relation::undecided, on_precision, true},
+         {},
+         true,
+         false},
+        {"wide ratio between saved runs, each stopped on precision",
+         true,
+         {precise, wide, Relation::undecided, on_precision},
+         {},
+         false,
+         true},
+        {"-r N, imprecise median",
+         false,
+         {loose, {}, base, StopReason::run_count, false, false},
+         {},
+         {},
+         false},
+        {"-r N, undecided wide ratio",
+         true,
+         {precise, wide, Relation::undecided, StopReason::run_count, true, false},
+         {},
+         {},
+         false},
+        {"ratio without an interval",
+         true,
+         {precise, {}, Relation::no_interval, time},
+         {},
+         false,
+         true},
+        {"no ratio, precise median",
+         true,
+         {precise, {}, Relation::not_measured, time},
+         {},
+         true,
+         false},
+        {"no ratio, imprecise median",
+         true,
+         {loose, {}, Relation::not_measured, time},
+         {},
+         false,
+         false},
+        {"baseline beside a narrow ratio",
+         true,
+         {loose, {}, base, time},
+         Row{loose, narrow, Relation::same, time},
+         true,
+         false},
+        {"baseline beside a wide ratio",
+         true,
+         {precise, {}, base, time},
+         Row{precise, wide, Relation::undecided, time},
+         false,
+         false},
+        {"baseline stopped on precision",
+         true,
+         {loose, {}, base, on_precision},
+         Row{loose, wide, Relation::undecided, on_precision, true},
+         true,
+         false},
+        {"baseline of saved runs, its own stopped on precision",
+         true,
+         {precise, {}, base, on_precision},
+         Row{precise, wide, Relation::undecided, on_precision},
+         false,
+         false},
+        {"baseline beside no ratio",
+         true,
+         {loose, {}, base, time},
+         Row{precise, {}, Relation::not_measured, time},
+         false,
+         false},
     };
     const auto figures_of = [](const Row& row) {
         BuildFigures figures;
@@ -349,7 +422,10 @@ TEST(ImprecisionMark, PrecisionReachedSaysWhatTheMarkShows) {
          {false, false},
          {false, true}},
         // -r N asks for no precision: nothing is judged, nothing marked.
-        {"-r N, one build", {build("a", 10, StopReason::run_count, "run")}, {std::nullopt}, {false}},
+        {"-r N, one build",
+         {build("a", 10, StopReason::run_count, "run")},
+         {std::nullopt},
+         {false}},
         {"-r N, a wide ratio",
          {build("a", 10, StopReason::run_count, "run"),
           build("b", 10, StopReason::run_count, "run", true)},
@@ -391,7 +467,8 @@ TEST(ImprecisionMark, PrecisionReachedSaysWhatTheMarkShows) {
 }
 
 TEST(Comparison, CasesShortOfThePrecisionAreMarkedInEveryReport) {
-    const std::vector<double> steady{99.6, 99.7, 99.8, 99.9, 100.0, 100.0, 100.1, 100.2, 100.3, 100.4};
+    const std::vector<double> steady{99.6,  99.7,  99.8,  99.9,  100.0,
+                                     100.0, 100.1, 100.2, 100.3, 100.4};
     const std::vector<double> scattered{90, 92, 94, 96, 98, 102, 104, 106, 108, 110};
     CaseResult timed_out = result("a", 16, scattered);
     timed_out.stopped_by = StopReason::time_limit;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "case_results.hpp"
-
 #include "comparison.hpp"
 #include "html_elements.hpp"
 #include "html_escape.hpp"
@@ -139,10 +138,9 @@ TEST(ReportHtml, TwoBuildsGiveBuildsTableChartsAndLinkTargets) {
 TEST(ReportHtml, AProgramOnlyTheBaselineMeasuredSaysSoInPlaceOfItsSpeeds) {
     ResultSet set;
     set.builds = {{"base", "/a", "gcc", "-O2", {}}, {"other", "/b", "clang", "-O3", {}}};
-    set.results = {
-        test_support::exact_result("base", 8, {1, 1.1, 1.2}, Program::dense_product),
-        test_support::exact_result("other", 8, {0.5, 0.55, 0.6}, Program::dense_product),
-        result("base", 8, {1, 1.1, 1.2})};
+    set.results = {test_support::exact_result("base", 8, {1, 1.1, 1.2}, Program::dense_product),
+                   test_support::exact_result("other", 8, {0.5, 0.55, 0.6}, Program::dense_product),
+                   result("base", 8, {1, 1.1, 1.2})};
     const Comparison comparison = compare_builds({"base", "other"}, set.results);
     const std::string page = results_html({set, comparison});
 

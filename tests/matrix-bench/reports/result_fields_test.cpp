@@ -44,7 +44,8 @@ std::string cell(const std::string& text) {
 std::vector<DocumentedField> documented_fields(const fs::path& page, const std::string& heading) {
     std::ifstream in(page);
     std::string line;
-    while (std::getline(in, line) && line != heading) {}
+    while (std::getline(in, line) && line != heading) {
+    }
     std::vector<DocumentedField> fields;
     bool in_table = false;
     while (std::getline(in, line)) {
@@ -65,8 +66,8 @@ std::vector<DocumentedField> documented_fields(const fs::path& page, const std::
 TEST(ResultFields, TheReferenceListsEveryFieldInOrder) {
     std::vector<DocumentedField> declared;
     for (const ResultField& field : result_fields())
-        declared.push_back({std::string(field.json_key), std::string(field.csv_column),
-                            std::string(field.type)});
+        declared.push_back(
+            {std::string(field.json_key), std::string(field.csv_column), std::string(field.type)});
     const fs::path reference = fs::path(TEST_SOURCE_DIR).parent_path() / "docs" / "reference.md";
     EXPECT_EQ(documented_fields(reference, "### Each result"), declared);
 }
@@ -82,7 +83,8 @@ bool has_type(const json& value, const std::string& type) {
     if (type == "number or null") return value.is_number() || value.is_null();
     if (type == "boolean") return value.is_boolean();
     if (type == "array of numbers") return all([](const json& v) { return v.is_number(); });
-    if (type == "array of integers") return all([](const json& v) { return v.is_number_integer(); });
+    if (type == "array of integers")
+        return all([](const json& v) { return v.is_number_integer(); });
     if (type == "array of numbers or nulls")
         return all([](const json& v) { return v.is_number() || v.is_null(); });
     return false;
@@ -105,10 +107,13 @@ json results_of(const ResultSet& set) {
 }
 
 // The keys of an entry, those inside an object as "outer.inner".
-void collect_keys(const json& object, const std::string& prefix, std::map<std::string, json>& keys) {
+void collect_keys(const json& object, const std::string& prefix,
+                  std::map<std::string, json>& keys) {
     for (const auto& [key, value] : object.items()) {
-        if (value.is_object()) collect_keys(value, prefix + key + ".", keys);
-        else keys[prefix + key] = value;
+        if (value.is_object())
+            collect_keys(value, prefix + key + ".", keys);
+        else
+            keys[prefix + key] = value;
     }
 }
 
@@ -127,7 +132,8 @@ TEST(ResultFields, EveryKeyWrittenIsDeclaredWithItsType) {
             written.insert(key);
         }
     }
-    for (const auto& [key, type] : types) EXPECT_TRUE(written.count(key)) << key << " never written";
+    for (const auto& [key, type] : types)
+        EXPECT_TRUE(written.count(key)) << key << " never written";
 }
 
 // What results.json holds comes back from it: read and compared again, the
@@ -160,8 +166,8 @@ TEST(ResultFields, MalformedRunListsInSavedResults) {
                   std::string::npos)
             << error.what();
     }
-    const CaseResult short_lists =
-        read({{"wall_ms", {5.0}}, {"run_occasions", {0}}, {"environment_padding_bytes", {1, 2, 3}}});
+    const CaseResult short_lists = read(
+        {{"wall_ms", {5.0}}, {"run_occasions", {0}}, {"environment_padding_bytes", {1, 2, 3}}});
     ASSERT_EQ(short_lists.runs.size(), 2u);
     EXPECT_EQ(short_lists.runs[0].wall_ms, 5.0);
     EXPECT_EQ(short_lists.runs[1].wall_ms, 0.0);

@@ -76,7 +76,7 @@ TEST(TerminalTable, OneBuildEveryRowMarkedSaysWhy) {
 // moved between occasions: a median follows the machine's speed, a ratio of
 // one run does not, its pairs cancel that move.
 TEST(TerminalTable, EveryRowMarkedSaysHowFarItsFiguresMoved) {
-    const std::vector<double> machine{1.0, 1.1, 0.95, 1.2, 1.05, 0.9};  // moved by 33 %
+    const std::vector<double> machine{1.0, 1.1, 0.95, 1.2, 1.05, 0.9};     // moved by 33 %
     const std::vector<double> wobble{1.04, 0.96, 1.05, 0.95, 1.03, 0.97};  // b's own: 11 %
     const auto build = [&](const std::string& name, const std::string& run_id, bool wobbles) {
         std::vector<double> occasion_ms;
@@ -91,11 +91,14 @@ TEST(TerminalTable, EveryRowMarkedSaysHowFarItsFiguresMoved) {
         std::vector<CaseResult> results;
         const char* line;
     } cases[] = {
-        {"one build", {build("a", "run", false)},
+        {"one build",
+         {build("a", "run", false)},
          "!: no median within ±1 %: this machine's speed moved by about 33 % between occasions"},
-        {"two builds of one run", {build("a", "run", false), build("b", "run", true)},
+        {"two builds of one run",
+         {build("a", "run", false), build("b", "run", true)},
          "!: no ratio within ±1 %: the ratios themselves moved by about 11 % between occasions"},
-        {"two saved runs", {build("a", "first", false), build("b", "second", true)},
+        {"two saved runs",
+         {build("a", "first", false), build("b", "second", true)},
          "!: no ratio within ±1 %: this machine's speed moved by about 33 % between occasions"},
     };
     for (const auto& c : cases) {
@@ -126,10 +129,10 @@ TEST(TerminalTable, VerdictSummaryCountsEachOutcome) {
     CaseResult other = exact_result("b", 8, {1, 1, 1});
     EXPECT_EQ(other_work_note(compare_builds({"a", "b"}, {exact, other})), "");
     other.verdict.outcome = Verdict::Outcome::within_bound;
-    const std::string text = terminal_table(compare_builds({"a", "b"}, {exact, other}), "results.md");
+    const std::string text =
+        terminal_table(compare_builds({"a", "b"}, {exact, other}), "results.md");
     EXPECT_NE(text.find("≠"), std::string::npos) << text;
-    EXPECT_NE(text.find("1 within bound (≠: not the same work)"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("1 within bound (≠: not the same work)"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -85,8 +85,7 @@ TEST(OccasionInterval, OccasionRatioIsTheMedianOfItsPairs) {
 // missing, its deviations scaled so that its variance is not understated.
 TEST(OccasionInterval, OccasionMeansOverCases) {
     using Values = std::vector<std::optional<double>>;
-    const std::vector<double> both =
-        occasion_means({Values{0.1, 0.2, 0.3}, Values{0.3, 0.2, 0.1}});
+    const std::vector<double> both = occasion_means({Values{0.1, 0.2, 0.3}, Values{0.3, 0.2, 0.1}});
     ASSERT_EQ(both.size(), 3u);
     for (double mean : both) EXPECT_NEAR(mean, 0.2, 1e-12);
 

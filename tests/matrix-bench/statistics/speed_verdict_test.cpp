@@ -18,7 +18,8 @@ TEST(SpeedVerdict, ByTheIntervalAndTheMargin) {
         {"interval within ±3 %", {1.01, 0.985, 1.025, 0}, SpeedVerdict::same},
         {"1 % faster, narrow: still the same", {1.01, 1.005, 1.015, 0}, SpeedVerdict::same},
         {"1 % faster, interval past the margin", {1.01, 0.99, 1.035, 0}, SpeedVerdict::undecided},
-        {"2 % faster, clear of 1 but within the margin", {1.02, 1.005, 1.04, 0},
+        {"2 % faster, clear of 1 but within the margin",
+         {1.02, 1.005, 1.04, 0},
          SpeedVerdict::undecided},
         {"6 % faster", {1.06, 1.04, 1.08, 0}, SpeedVerdict::faster},
         {"8 % slower", {0.92, 0.90, 0.94, 0}, SpeedVerdict::slower},
@@ -35,8 +36,8 @@ TEST(SpeedVerdict, ByTheIntervalAndTheMargin) {
 }
 
 TEST(SpeedVerdict, NamesRoundTrip) {
-    for (SpeedVerdict verdict : {SpeedVerdict::faster, SpeedVerdict::slower, SpeedVerdict::same,
-                                 SpeedVerdict::undecided})
+    for (SpeedVerdict verdict :
+         {SpeedVerdict::faster, SpeedVerdict::slower, SpeedVerdict::same, SpeedVerdict::undecided})
         EXPECT_EQ(speed_verdict_named(speed_verdict_name(verdict)), verdict);
     EXPECT_FALSE(speed_verdict_named("differs"));
 }

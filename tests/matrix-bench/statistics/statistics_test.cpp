@@ -94,7 +94,8 @@ TEST(Statistics, MannWhitneyNormalApproximationForLargeSamples) {
 }
 
 // Ten runs within 0.5 % of 100 ms, and ten that spread over ±10 %.
-const std::vector<double> steady_runs{99.6, 99.7, 99.8, 99.9, 100.0, 100.0, 100.1, 100.2, 100.3, 100.4};
+const std::vector<double> steady_runs{99.6,  99.7,  99.8,  99.9,  100.0,
+                                      100.0, 100.1, 100.2, 100.3, 100.4};
 const std::vector<double> scattered_runs{90, 92, 94, 96, 98, 102, 104, 106, 108, 110};
 
 std::vector<double> first_runs(const std::vector<double>& runs, std::size_t count) {
@@ -110,6 +111,5 @@ TEST(Statistics, PrecisionOnlyFromAnIntervalThatReaches95Percent) {
     EXPECT_FALSE(relative_half_width(first_runs(steady_runs, 5)));
     EXPECT_FALSE(relative_half_width(std::vector<double>(10, 0.0)));
 }
-
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The stop rule on fixed samples: a case's stop after its occasions (lockstep: one decision for all its
-// builds), and the rounds of one occasion.
+// The stop rule on fixed samples: a case's stop after its occasions (lockstep: one decision for all
+// its builds), and the rounds of one occasion.
 #include "stop_rule.hpp"
 
 #include <gtest/gtest.h>
@@ -57,8 +57,8 @@ TEST(StopRule, CaseStopsWhenAnsweredOrSpent) {
         // Two builds: the medians may scatter; the paired ratio decides.
         {"ratio within the precision", measured(6, 30, 1, {scattering, scattering}, {agreeing}),
          StopReason::precision},
-        {"ratio clearly beyond the margin", measured(6, 30, 1, {scattering, scattering}, {ten_per_cent}),
-         StopReason::precision},
+        {"ratio clearly beyond the margin",
+         measured(6, 30, 1, {scattering, scattering}, {ten_per_cent}), StopReason::precision},
         {"ratio undecided", measured(5, 30, 1, {agreeing, agreeing}, {scattering}),
          StopReason::none},
         {"one of two ratios undecided",

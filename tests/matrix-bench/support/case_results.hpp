@@ -28,10 +28,9 @@ inline void set_occasions(matrix_bench::CaseResult& result, const std::vector<in
     for (std::size_t i = 0; i < occasions.size(); ++i) result.runs.at(i).occasion = occasions[i];
 }
 
-inline matrix_bench::CaseResult exact_result(const std::string& build, std::int32_t n,
-                                             std::vector<double> kernel_ms,
-                                             matrix_bench::Program program =
-                                                 matrix_bench::Program::dense_product) {
+inline matrix_bench::CaseResult exact_result(
+    const std::string& build, std::int32_t n, std::vector<double> kernel_ms,
+    matrix_bench::Program program = matrix_bench::Program::dense_product) {
     matrix_bench::CaseResult r;
     r.build = build;
     r.program = program;

@@ -31,7 +31,8 @@ ConformSettings conform_settings(const ConformOptions& options) {
     settings.emulator = options.emulator;
     // An emulator named without a path is looked up in PATH, as a shell would.
     if (settings.emulator && !settings.emulator->has_parent_path())
-        if (const auto found = find_in_path(settings.emulator->string())) settings.emulator = *found;
+        if (const auto found = find_in_path(settings.emulator->string()))
+            settings.emulator = *found;
     return settings;
 }
 

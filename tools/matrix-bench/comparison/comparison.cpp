@@ -16,8 +16,8 @@ namespace {
 // speed-up. A median of 0 ms (a timer too coarse for the case) has no speed
 // to set against another: the ratio and the geometric mean would be infinite.
 bool usable(const CaseResult& result) {
-    return result.failure.empty() && is_correct(result.verdict.outcome) &&
-           !result.runs.empty() && median(kernel_times(result.runs)) > 0;
+    return result.failure.empty() && is_correct(result.verdict.outcome) && !result.runs.empty() &&
+           median(kernel_times(result.runs)) > 0;
 }
 
 BuildFigures figures_of(const CaseResult& result) {
@@ -48,11 +48,11 @@ BuildFigures figures_of(const CaseResult& result) {
 bool measured_together(const CaseResult& first, const CaseResult& second) {
     const auto in_occasions = [](const std::vector<MeasuredRun>& runs) {
         return !runs.empty() && std::all_of(runs.begin(), runs.end(), [](const MeasuredRun& run) {
-                   return run.occasion.has_value();
-               });
+            return run.occasion.has_value();
+        });
     };
-    return !first.run_id.empty() && first.run_id == second.run_id &&
-           in_occasions(first.runs) && in_occasions(second.runs);
+    return !first.run_id.empty() && first.run_id == second.run_id && in_occasions(first.runs) &&
+           in_occasions(second.runs);
 }
 
 Relation relation_of(const RatioEstimate& estimate, double margin) {
@@ -109,12 +109,14 @@ void relate(BuildFigures& figures, const BuildFigures& baseline, double drift) {
 
 // The geometric mean's interval from the occasions: paired where every
 // case's ratio is, else from each side's occasion means of log medians.
-std::optional<RatioEstimate> mean_over_occasions(const std::vector<const BuildFigures*>& cases,
-                                                 const std::vector<const BuildFigures*>& baselines) {
+std::optional<RatioEstimate> mean_over_occasions(
+    const std::vector<const BuildFigures*>& cases,
+    const std::vector<const BuildFigures*>& baselines) {
     if (cases.empty()) return std::nullopt;
     if (std::all_of(cases.begin(), cases.end(), [](const BuildFigures* f) { return f->paired; })) {
         std::vector<std::vector<std::optional<double>>> by_case;
-        for (const BuildFigures* figures : cases) by_case.push_back(figures->by_occasion.log_ratios);
+        for (const BuildFigures* figures : cases)
+            by_case.push_back(figures->by_occasion.log_ratios);
         return occasion_interval(occasion_means(by_case));
     }
     const auto occasions_of = [](const BuildFigures* f) {

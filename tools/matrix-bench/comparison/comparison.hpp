@@ -37,12 +37,12 @@ namespace matrix_bench {
 
 // How a build's kernel times relate to the baseline's in one case.
 enum class Relation {
-    baseline,     // it is the baseline
-    faster,       // by more than the margin, the interval above 1
-    slower,       // by more than the margin, the interval below 1
-    same,         // the interval within ± the margin
-    undecided,    // none of these
-    no_interval,  // too few runs or occasions for an interval
+    baseline,      // it is the baseline
+    faster,        // by more than the margin, the interval above 1
+    slower,        // by more than the margin, the interval below 1
+    same,          // the interval within ± the margin
+    undecided,     // none of these
+    no_interval,   // too few runs or occasions for an interval
     not_measured,  // one of the two failed, was not verified, or has no usable times
 };
 
@@ -81,7 +81,8 @@ struct CaseComparison {
 };
 
 // Over the cases where both builds succeeded and were verified, and both
-// results were exact (of the same work), significant or not; `interval` is missing when some case's runs give no interval.
+// results were exact (of the same work), significant or not; `interval` is missing when some case's
+// runs give no interval.
 struct GeometricMean {
     std::string build;
     double ratio = 0;

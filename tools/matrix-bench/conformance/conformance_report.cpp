@@ -26,8 +26,9 @@ std::string details(const CheckResult& result) {
 }
 
 std::size_t count(const std::vector<CheckResult>& results, CheckResult::Outcome outcome) {
-    return static_cast<std::size_t>(std::count_if(
-        results.begin(), results.end(), [&](const CheckResult& r) { return r.outcome == outcome; }));
+    return static_cast<std::size_t>(
+        std::count_if(results.begin(), results.end(),
+                      [&](const CheckResult& r) { return r.outcome == outcome; }));
 }
 
 }  // namespace

@@ -26,17 +26,19 @@ std::string error_text(ErrorMessage message, PolicyExpectation policy) {
     if (message == ErrorMessage::maybe_missing && policy != PolicyExpectation::quiet)
         return "nothing or " + report;
     switch (policy) {
-        case PolicyExpectation::report: return report + " (report policy)";
-        case PolicyExpectation::quiet: return "nothing on standard error (quiet policy)";
-        case PolicyExpectation::either: return report + " (report policy) or nothing (quiet policy)";
+        case PolicyExpectation::report:
+            return report + " (report policy)";
+        case PolicyExpectation::quiet:
+            return "nothing on standard error (quiet policy)";
+        case PolicyExpectation::either:
+            return report + " (report policy) or nothing (quiet policy)";
     }
     return "";
 }
 
 std::string expected_text(const FailureCase& c, Program program, PolicyExpectation policy) {
     return fmt::format("{}: exit status 1, nothing on standard output, {}, {}",
-                       inputs_text(c.inputs, program),
-                       error_text(c.message, policy),
+                       inputs_text(c.inputs, program), error_text(c.message, policy),
                        c.existing_output ? "the existing M3.dat left byte for byte as it was"
                                          : "M3.dat neither created nor changed");
 }
@@ -54,10 +56,12 @@ CheckResult failure_check(ProgramUnderTest& program, const FailureCase& c) {
     const ObservedRun run = run_program(program, directory.path());
     std::vector<std::string> problems = failure_problems(run, c.message, policy);
     if (run.child.peak_resident_kib > largest_failure_kib)
-        problems.push_back(fmt::format("used {} MiB of memory on a failure: it allocated for "
-                                       "data the file does not hold",
-                                       run.child.peak_resident_kib / 1024));
-    CheckResult result = judged(program, c.check, expected_text(c, program.program, policy), problems, &run);
+        problems.push_back(
+            fmt::format("used {} MiB of memory on a failure: it allocated for "
+                        "data the file does not hold",
+                        run.child.peak_resident_kib / 1024));
+    CheckResult result =
+        judged(program, c.check, expected_text(c, program.program, policy), problems, &run);
     // Without --policy either one passes; say which one the program keeps.
     if (c.message == ErrorMessage::missing && policy == PolicyExpectation::either &&
         result.outcome == CheckResult::Outcome::passed)
@@ -72,7 +76,8 @@ std::vector<CheckResult> failure_checks(ProgramUnderTest& program) {
     for (const FailureCase& c : failure_cases()) {
         if (!applies_to(c.applies, program.program)) continue;
         results.push_back(given_up(program)
-                              ? not_run(program, c.check, expected_text(c, program.program, program.settings->policy))
+                              ? not_run(program, c.check,
+                                        expected_text(c, program.program, program.settings->policy))
                               : failure_check(program, c));
     }
     return results;

@@ -15,9 +15,12 @@ const std::string sentinel_output = "not a matrix: left by matrix-bench conform\
 
 bool applies_to(Applies applies, Program program) {
     switch (applies) {
-        case Applies::all: return true;
-        case Applies::two_inputs: return program != Program::gauss_jordan;
-        case Applies::inversion: return program == Program::gauss_jordan;
+        case Applies::all:
+            return true;
+        case Applies::two_inputs:
+            return program != Program::gauss_jordan;
+        case Applies::inversion:
+            return program == Program::gauss_jordan;
     }
     return false;
 }
@@ -52,8 +55,8 @@ std::vector<float> generated(std::int32_t n, InputKind kind, std::uint64_t strea
 
 // Every input of the program from one kind, as matrix-bench generate
 // writes them, followed by `trailing` bytes.
-std::int32_t write_kind(Program program, const fs::path& directory, InputKind kind,
-                        std::int32_t n, const std::string& trailing = "") {
+std::int32_t write_kind(Program program, const fs::path& directory, InputKind kind, std::int32_t n,
+                        const std::string& trailing = "") {
     std::uint64_t stream = 0;
     for (const std::string& name : input_files(program))
         write_bytes(directory / name,
@@ -103,23 +106,22 @@ std::int32_t write_nan_payloads(Program program, const fs::path& directory) {
     constexpr std::uint32_t minus_one = 0xBF800000, largest = 0x7F7FFFFF;
     switch (program) {
         case Program::dense_addition:
-            write_bytes(directory / "M1.dat",
-                        matrix_file_bytes(3, from_bits({0x7F812345, one, minus_zero, minus_inf,
-                                                        0x00000001, 0x80400000, 0x40200000,
-                                                        0xFFC54321, largest})));
-            write_bytes(directory / "M2.dat",
-                        matrix_file_bytes(3, from_bits({three, 0x7FC0BEEF, 0x00000000, inf,
-                                                        0x80000001, 0x80400000, 0xFF80ABCD,
-                                                        minus_one, largest})));
+            write_bytes(
+                directory / "M1.dat",
+                matrix_file_bytes(3, from_bits({0x7F812345, one, minus_zero, minus_inf, 0x00000001,
+                                                0x80400000, 0x40200000, 0xFFC54321, largest})));
+            write_bytes(
+                directory / "M2.dat",
+                matrix_file_bytes(3, from_bits({three, 0x7FC0BEEF, 0x00000000, inf, 0x80000001,
+                                                0x80400000, 0xFF80ABCD, minus_one, largest})));
             return 3;
         case Program::dense_product:
             // One NaN per row of M1 and none in M2: an element's NaN comes
             // from one place. The last row, all -0, gives +0 (the sums start
             // at +0) and, against the infinity, the default NaN.
             write_bytes(directory / "M1.dat",
-                        matrix_file_bytes(3, from_bits({0x7F812345, one, one, two, 0xFFC54321,
-                                                        one, minus_zero, minus_zero,
-                                                        minus_zero})));
+                        matrix_file_bytes(3, from_bits({0x7F812345, one, one, two, 0xFFC54321, one,
+                                                        minus_zero, minus_zero, minus_zero})));
             write_bytes(directory / "M2.dat",
                         matrix_file_bytes(3, from_bits({one, minus_zero, 0x00000001, two, three,
                                                         minus_one, inf, one, 0x80400000})));
@@ -182,7 +184,8 @@ const std::vector<ResultCase>& result_cases() {
          "--help -n 5 M3.dat 'two words'",
          Applies::all,
          [](Program p, const fs::path& d) { return write_kind(p, d, default_input_kind(p), 8); },
-         false, {"--help", "-n", "5", "M3.dat", "two words"}},
+         false,
+         {"--help", "-n", "5", "M3.dat", "two words"}},
         {"pivot-above-threshold", "T.dat of n = 1 holding 1e-11, above the singularity threshold",
          Applies::inversion,
          [](Program, const fs::path& d) {

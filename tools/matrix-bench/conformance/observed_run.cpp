@@ -44,8 +44,8 @@ OutputChange change_between(const FileState& before, const FileState& after) {
 
 }  // namespace
 
-ObservedRun observe_run(const fs::path& program, const fs::path& directory,
-                        double timeout_seconds, const std::vector<std::string>& arguments) {
+ObservedRun observe_run(const fs::path& program, const fs::path& directory, double timeout_seconds,
+                        const std::vector<std::string>& arguments) {
     const fs::path output = directory / "M3.dat";
     const FileState before = state_of(output);
     ChildOptions options;
@@ -64,10 +64,14 @@ ObservedRun observe_run(const fs::path& program, const fs::path& directory,
 
 std::string_view output_change_name(OutputChange change) {
     switch (change) {
-        case OutputChange::none: return "not created";
-        case OutputChange::created: return "created";
-        case OutputChange::left_alone: return "left alone";
-        case OutputChange::changed: return "changed";
+        case OutputChange::none:
+            return "not created";
+        case OutputChange::created:
+            return "created";
+        case OutputChange::left_alone:
+            return "left alone";
+        case OutputChange::changed:
+            return "changed";
     }
     return "changed";
 }

@@ -19,9 +19,10 @@ ObservedRun run_program(ProgramUnderTest& program, const std::filesystem::path& 
         emulated.push_back(std::filesystem::absolute(program.executable).string());
         emulated.insert(emulated.end(), arguments.begin(), arguments.end());
     }
-    ObservedRun run = settings.emulator
-                          ? observe_run(*settings.emulator, directory, settings.timeout_seconds, emulated)
-                          : observe_run(program.executable, directory, settings.timeout_seconds, arguments);
+    ObservedRun run =
+        settings.emulator
+            ? observe_run(*settings.emulator, directory, settings.timeout_seconds, emulated)
+            : observe_run(program.executable, directory, settings.timeout_seconds, arguments);
     program.timeouts += run.child.timed_out;
     return run;
 }

@@ -52,9 +52,8 @@ std::filesystem::path scratch_parent(const ProgramUnderTest& program);
 
 // The check's result: passed without problems, failed with them (and with
 // what the run did, when there was one).
-CheckResult judged(const ProgramUnderTest& program, std::string_view check,
-                   std::string expected, const std::vector<std::string>& problems,
-                   const ObservedRun* run);
+CheckResult judged(const ProgramUnderTest& program, std::string_view check, std::string expected,
+                   const std::vector<std::string>& problems, const ObservedRun* run);
 
 CheckResult not_run(const ProgramUnderTest& program, std::string_view check, std::string expected);
 

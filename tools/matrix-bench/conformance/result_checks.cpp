@@ -44,13 +44,16 @@ std::optional<std::string> bit_difference(const ExpectedResult& expected, const 
 
 std::optional<std::string> verdict_problem(const Verdict& verdict) {
     switch (verdict.outcome) {
-        case Verdict::Outcome::exact: return std::nullopt;
+        case Verdict::Outcome::exact:
+            return std::nullopt;
         case Verdict::Outcome::within_bound:
             return "not the same arithmetic (fused multiply-add, a library call or another "
                    "order of operations?), so its time is not of the same work: " +
                    describe_verdict(verdict);
-        case Verdict::Outcome::wrong: return "wrong result: " + describe_verdict(verdict);
-        case Verdict::Outcome::unchecked: return "no result to judge: " + describe_verdict(verdict);
+        case Verdict::Outcome::wrong:
+            return "wrong result: " + describe_verdict(verdict);
+        case Verdict::Outcome::unchecked:
+            return "no result to judge: " + describe_verdict(verdict);
     }
     return std::nullopt;
 }
@@ -62,9 +65,9 @@ CheckResult result_check(ProgramUnderTest& program, const ResultCase& c) {
     const ObservedRun run = run_program(program, directory.path(), c.arguments);
     std::vector<std::string> problems = success_problems(run, n);
     if (problems.empty()) {
-        const auto problem =
-            c.every_bit ? bit_difference(expected, run.output_bytes, program.platform)
-                        : verdict_problem(judge_result(expected, directory / "M3.dat"));
+        const auto problem = c.every_bit
+                                 ? bit_difference(expected, run.output_bytes, program.platform)
+                                 : verdict_problem(judge_result(expected, directory / "M3.dat"));
         if (problem) problems.push_back(*problem);
     }
     return judged(program, c.check, expected_text(c), problems, &run);

@@ -17,9 +17,12 @@ std::optional<PolicyExpectation> policy_expectation_named(std::string_view name)
 
 std::string_view policy_expectation_name(PolicyExpectation policy) {
     switch (policy) {
-        case PolicyExpectation::report: return "report";
-        case PolicyExpectation::quiet: return "quiet";
-        case PolicyExpectation::either: return "either";
+        case PolicyExpectation::report:
+            return "report";
+        case PolicyExpectation::quiet:
+            return "quiet";
+        case PolicyExpectation::either:
+            return "either";
     }
     return "either";
 }
@@ -46,16 +49,18 @@ std::optional<std::string> error_stream_problem(const std::string& err, ErrorMes
         return message == ErrorMessage::none
                    ? "standard error not empty after a failure: " + quoted_excerpt(err)
                    : "the quiet policy says nothing on a missing input, but standard error "
-                     "holds " + quoted_excerpt(err);
+                     "holds " +
+                         quoted_excerpt(err);
     }
     if (reported) return std::nullopt;
     if (silent && (message == ErrorMessage::maybe_missing || policy == PolicyExpectation::either))
         return std::nullopt;
     const std::string message_text = quoted_excerpt(std::string(missing_input_message));
     if (silent)
-        return fmt::format("the report policy writes {} on standard error for a missing input, "
-                           "but standard error is empty",
-                           message_text);
+        return fmt::format(
+            "the report policy writes {} on standard error for a missing input, "
+            "but standard error is empty",
+            message_text);
     return fmt::format("standard error is neither empty nor exactly {}: {}", message_text,
                        quoted_excerpt(err));
 }
@@ -65,7 +70,8 @@ std::optional<std::string> error_stream_problem(const std::string& err, ErrorMes
 std::vector<std::string> failure_problems(const ObservedRun& run, ErrorMessage message,
                                           PolicyExpectation policy) {
     std::vector<std::string> problems;
-    if (const auto ending = abnormal_end(run)) problems.push_back(*ending);
+    if (const auto ending = abnormal_end(run))
+        problems.push_back(*ending);
     else if (run.child.exit_status != 1)
         problems.push_back(
             fmt::format("exit status {} after a failure, expected 1", run.child.exit_status));

@@ -23,7 +23,8 @@ constexpr auto sampling_interval = std::chrono::milliseconds(5);
 std::vector<int> children_of(int pid) {
     std::vector<int> children;
     std::error_code error;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
         std::ifstream in(task.path() / "children");
         for (int child; in >> child;) children.push_back(child);
     }
@@ -51,12 +52,13 @@ std::optional<double> thread_cpu_ms(const fs::path& stat) {
 
 }  // namespace
 
-ThreadTimes::ThreadTimes() : sampler_([this] {
-    while (!stopping_) {
-        sample();
-        std::this_thread::sleep_for(sampling_interval);
-    }
-}) {}
+ThreadTimes::ThreadTimes()
+    : sampler_([this] {
+          while (!stopping_) {
+              sample();
+              std::this_thread::sleep_for(sampling_interval);
+          }
+      }) {}
 
 ThreadTimes::~ThreadTimes() { stop(); }
 
@@ -83,9 +85,9 @@ std::vector<double> ThreadTimes::stop() {
         stopping_ = true;
         sampler_.join();
     }
-    const auto busiest = std::max_element(
-        most_ms_.begin(), most_ms_.end(),
-        [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto busiest =
+        std::max_element(most_ms_.begin(), most_ms_.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
     std::vector<double> times;
     for (const auto& [thread, ms] : most_ms_)
         if (thread.first == busiest->first.first) times.push_back(ms);

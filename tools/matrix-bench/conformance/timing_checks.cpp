@@ -40,9 +40,12 @@ constexpr double stall_share_seen = 0.5;
 // targets, so that its second thread's CPU time shows (single-thread).
 std::int32_t largest_timing_size(Program program) {
     switch (program) {
-        case Program::gauss_jordan: return 1024;
-        case Program::dense_product: return 2560;
-        case Program::dense_addition: return 1024;
+        case Program::gauss_jordan:
+            return 1024;
+        case Program::dense_product:
+            return 2560;
+        case Program::dense_addition:
+            return 1024;
     }
     return first_run_size;
 }
@@ -219,8 +222,7 @@ ThreadJudgement judge_threads(const TimedRun& first, const std::vector<TimedRun>
     const double others = other_threads_ms(largest);
     const double busiest_growth = std::max(0.0, busiest - busiest_thread_ms(*reference));
     const double others_growth = std::max(0.0, others - background);
-    const double allowed =
-        other_threads_share_of_growth * busiest_growth + other_threads_noise_ms;
+    const double allowed = other_threads_share_of_growth * busiest_growth + other_threads_noise_ms;
     return {others_growth <= allowed,
             fmt::format("n = {}: {} thread{}; from n = {} the busiest grew by {:.0f} ms of CPU "
                         "time, to {:.0f} ms, and the others by {:.0f} ms, to {:.0f} ms from at "
@@ -251,8 +253,8 @@ std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
         const double cpu_growth = last.thread_ms.empty()
                                       ? last.run.child.cpu_ms - runs.front().run.child.cpu_ms
                                       : busiest_thread_ms(last) - busiest_thread_ms(runs.front());
-        const double reached = std::min(*last.ms / timing_run_target_ms,
-                                        cpu_growth / timing_run_cpu_growth_ms);
+        const double reached =
+            std::min(*last.ms / timing_run_target_ms, cpu_growth / timing_run_cpu_growth_ms);
         if (reached >= 1) break;
         const double factor = std::min(2.0, std::pow(1 / std::max(reached, 1e-6), exponent));
         const auto n = std::min(largest, static_cast<std::int32_t>(last.n * factor));
@@ -343,14 +345,15 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
 
     const TimedRun first{first_run_size, program.first_run->run, program.first_run->kernel_ms,
                          program.first_run->thread_ms};
-    const std::vector<TimedRun> runs = growing_runs(program, timed_run(program, 2 * first_run_size));
+    const std::vector<TimedRun> runs =
+        growing_runs(program, timed_run(program, 2 * first_run_size));
     const TimedRun& timed = runs.back();
     std::vector<std::string> units = ended_well(timed.run);
     add_unit_problems(program.program, first, units);
     for (const TimedRun& run : runs) add_unit_problems(program.program, run, units);
     add_growth_problem(program.program, first, runs.back(), units);
-    results.push_back(judged(program, "time-in-milliseconds", units_expected(timed.n), units,
-                             &timed.run));
+    results.push_back(
+        judged(program, "time-in-milliseconds", units_expected(timed.n), units, &timed.run));
 
     std::vector<std::string> threads = ended_well(timed.run);
     const ThreadJudgement judgement = judge_threads(first, runs);

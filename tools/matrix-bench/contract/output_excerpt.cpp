@@ -51,11 +51,16 @@ std::size_t append_shown(std::string& shown, const std::string& text, std::size_
 // The characters a quoted excerpt names as C does; empty for any other.
 std::string_view c_escape(char c) {
     switch (c) {
-        case '\n': return "\\n";
-        case '\r': return "\\r";
-        case '\t': return "\\t";
-        case '"': return "\\\"";
-        case '\\': return "\\\\";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
     }
     return {};
 }

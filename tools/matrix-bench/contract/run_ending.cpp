@@ -23,9 +23,12 @@ std::string ending_words(const ChildRun& run, std::optional<double> timeout_seco
             return fmt::format("timed out after {} s", checked(timeout_seconds));
         case RunEnding::output_overflow:
             return fmt::format("printed more than {}", output_limit_words);
-        case RunEnding::not_executable: return "could not be executed (exit status 127)";
-        case RunEnding::killed_by_signal: return fmt::format("killed by signal {}", run.signal);
-        case RunEnding::exited: break;
+        case RunEnding::not_executable:
+            return "could not be executed (exit status 127)";
+        case RunEnding::killed_by_signal:
+            return fmt::format("killed by signal {}", run.signal);
+        case RunEnding::exited:
+            break;
     }
     return fmt::format("exit status {}", run.exit_status);
 }
@@ -40,11 +43,16 @@ std::optional<RunFailure> run_failure(const ChildRun& run, std::optional<double>
         return RunFailure{kind, ending_words(run, timeout_seconds)};
     };
     switch (run_ending(run)) {
-        case RunEnding::timed_out: return failure(timed_out);
-        case RunEnding::output_overflow: return failure(output_overflow);
-        case RunEnding::not_executable: return failure(not_executable);
-        case RunEnding::killed_by_signal: return failure(killed_by_signal);
-        case RunEnding::exited: break;
+        case RunEnding::timed_out:
+            return failure(timed_out);
+        case RunEnding::output_overflow:
+            return failure(output_overflow);
+        case RunEnding::not_executable:
+            return failure(not_executable);
+        case RunEnding::killed_by_signal:
+            return failure(killed_by_signal);
+        case RunEnding::exited:
+            break;
     }
     if (run.exit_status != 0) return failure(exit_status);
     if (!run.err.empty())

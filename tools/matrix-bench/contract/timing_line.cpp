@@ -32,8 +32,10 @@ TimingLineReading read_timing_line(const std::string& out) {
     } else if (out.back() != '\n') {
         reading.problem = "standard output does not end in a line feed: " + quoted_excerpt(out);
     } else if (out.ends_with("\r\n")) {
-        reading.problem = "the line ends in a carriage return and a line feed, not a line feed "
-                          "alone: " + quoted_excerpt(out);
+        reading.problem =
+            "the line ends in a carriage return and a line feed, not a line feed "
+            "alone: " +
+            quoted_excerpt(out);
     } else if (lines > 1) {
         reading.problem =
             fmt::format("{} lines on standard output, not one: {}", lines, quoted_excerpt(out));
@@ -46,7 +48,8 @@ TimingLineReading read_timing_line(const std::string& out) {
         // + 0.0 makes a -0 a plain zero: it is no negative time.
         const double ms = std::strtod(number.c_str(), nullptr) + 0.0;
         if (!is_json_number(number))
-            reading.problem = fmt::format("the time {} is not a JSON number", quoted_excerpt(number));
+            reading.problem =
+                fmt::format("the time {} is not a JSON number", quoted_excerpt(number));
         else if (!std::isfinite(ms) || ms < 0)
             reading.problem = fmt::format("the time {} is negative or out of range", number);
         else
@@ -59,9 +62,10 @@ std::optional<std::string> number_format_note(const TimingLine& line) {
     char text[64];
     std::snprintf(text, sizeof text, "%g", line.ms);
     if (line.number == text) return std::nullopt;
-    return fmt::format("the time is printed as {}; the C++ programs print {} (six significant "
-                       "digits): any JSON number is accepted",
-                       line.number, text);
+    return fmt::format(
+        "the time is printed as {}; the C++ programs print {} (six significant "
+        "digits): any JSON number is accepted",
+        line.number, text);
 }
 
 }  // namespace matrix_bench

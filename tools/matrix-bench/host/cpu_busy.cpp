@@ -1,11 +1,11 @@
 #include "cpu_busy.hpp"
 
-#include "text_file.hpp"
-
 #include <algorithm>
 #include <numeric>
 #include <sstream>
 #include <thread>
+
+#include "text_file.hpp"
 
 namespace matrix_bench {
 
@@ -98,8 +98,9 @@ std::map<int, std::vector<int>> read_thread_siblings(const fs::path& root,
                                                      const std::vector<int>& cpus) {
     std::map<int, std::vector<int>> siblings;
     for (const int cpu : cpus) {
-        const auto text = read_text_file(root / "sys/devices/system/cpu" /
-                                    ("cpu" + std::to_string(cpu)) / "topology/thread_siblings_list");
+        const auto text =
+            read_text_file(root / "sys/devices/system/cpu" / ("cpu" + std::to_string(cpu)) /
+                           "topology/thread_siblings_list");
         std::vector<int> list = text ? parse_cpu_list(*text) : std::vector<int>{};
         if (std::find(list.begin(), list.end(), cpu) == list.end()) list.push_back(cpu);
         siblings[cpu] = list;

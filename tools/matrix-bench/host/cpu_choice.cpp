@@ -12,16 +12,20 @@ namespace matrix_bench {
 std::optional<CpuRequest> parse_cpu_request(const std::string& text) {
     if (text == "auto") return CpuRequest{CpuRequest::Mode::automatic, 0};
     if (text == "none") return CpuRequest{CpuRequest::Mode::none, 0};
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 6 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     return CpuRequest{CpuRequest::Mode::fixed, std::stoi(text)};
 }
 
 std::string cpu_mode_name(CpuRequest::Mode mode) {
     switch (mode) {
-        case CpuRequest::Mode::automatic: return "auto";
-        case CpuRequest::Mode::fixed: return "fixed";
-        case CpuRequest::Mode::none: return "none";
+        case CpuRequest::Mode::automatic:
+            return "auto";
+        case CpuRequest::Mode::fixed:
+            return "fixed";
+        case CpuRequest::Mode::none:
+            return "none";
     }
     return "unknown";
 }
@@ -48,8 +52,7 @@ double core_busy_share(int cpu, const BusyShares& shares,
     return busiest;
 }
 
-std::vector<CpuCandidate> rate_candidates(const std::vector<int>& allowed,
-                                          const BusyShares& shares,
+std::vector<CpuCandidate> rate_candidates(const std::vector<int>& allowed, const BusyShares& shares,
                                           const std::map<int, std::vector<int>>& siblings) {
     std::vector<CpuCandidate> candidates;
     for (const int cpu : allowed) {
@@ -135,10 +138,9 @@ std::string why_chosen(const CpuChoice& choice) {
                                 summary->steady ? "" : " (not steady)");
             if (!others.empty()) {
                 const auto [low, high] = std::minmax_element(others.begin(), others.end());
-                text += *low == *high
-                            ? fmt::format(" against {:.2f} ms on the other CPU", *low)
-                            : fmt::format(" against {:.2f} to {:.2f} ms on {} other CPUs", *low,
-                                          *high, others.size());
+                text += *low == *high ? fmt::format(" against {:.2f} ms on the other CPU", *low)
+                                      : fmt::format(" against {:.2f} to {:.2f} ms on {} other CPUs",
+                                                    *low, *high, others.size());
             }
         }
     }

@@ -44,9 +44,9 @@ std::optional<ProbeSummary> summarize_probe(const std::vector<double>& times_ms)
 // One CPU considered for the run.
 struct CpuCandidate {
     int cpu = 0;
-    double busy_share = 0;       // of the CPU itself in the sample
-    double core_busy_share = 0;  // of its busiest SMT sibling, itself included
-    bool busy = false;           // core_busy_share above busy_share_limit
+    double busy_share = 0;         // of the CPU itself in the sample
+    double core_busy_share = 0;    // of its busiest SMT sibling, itself included
+    bool busy = false;             // core_busy_share above busy_share_limit
     std::vector<double> probe_ms;  // empty when not probed
 };
 
@@ -57,8 +57,7 @@ double core_busy_share(int cpu, const BusyShares& shares,
                        const std::map<int, std::vector<int>>& siblings);
 
 // Every allowed CPU with its shares and whether it is busy.
-std::vector<CpuCandidate> rate_candidates(const std::vector<int>& allowed,
-                                          const BusyShares& shares,
+std::vector<CpuCandidate> rate_candidates(const std::vector<int>& allowed, const BusyShares& shares,
                                           const std::map<int, std::vector<int>>& siblings);
 
 // The CPUs to probe: the quiet ones, or every candidate when all are busy.
@@ -82,7 +81,7 @@ bool drifted(const std::vector<double>& reference_ms, const std::vector<double>&
 
 // One choice of CPU and what it was made from.
 struct CpuChoice {
-    std::optional<int> cpu;  // nothing: none could be pinned
+    std::optional<int> cpu;   // nothing: none could be pinned
     std::string before_case;  // the case it was made before; empty for the first
     bool every_cpu_busy = false;
     double seconds = 0;  // how long choosing took

@@ -14,13 +14,13 @@ namespace {
 
 // About 4 ms in all on a current x86 core: a few products whose operands
 // stay in the L2 cache, then additions streaming from the L3.
-constexpr std::size_t product_side = 256;             // 3 × 256 KiB operands
+constexpr std::size_t product_side = 256;  // 3 × 256 KiB operands
 constexpr int product_passes = 4;
 constexpr std::size_t addition_length = 1024 * 1024;  // 3 × 4 MiB arrays
 constexpr int addition_passes = 16;
 
 struct ProbeData {
-    std::vector<float> a, b, c;     // product_side²
+    std::vector<float> a, b, c;    // product_side²
     std::vector<float> x, y, sum;  // addition_length
 };
 

@@ -71,8 +71,7 @@ void choose_into(CpuRecord& record, const std::string& before_case,
 
 }  // namespace
 
-CpuRecord start_cpu_watch(CpuRequest request, double drift_limit,
-                          std::vector<std::string>& lines) {
+CpuRecord start_cpu_watch(CpuRequest request, double drift_limit, std::vector<std::string>& lines) {
     CpuRecord record;
     record.request = request;
     record.drift_limit = drift_limit;
@@ -132,8 +131,8 @@ std::vector<std::string> machine_movement(const CpuRecord& record) {
         for (const CpuChoice& choice : record.choices)
             cpus += (cpus.empty() ? "" : ", ") +
                     (choice.cpu ? std::to_string(*choice.cpu) : std::string("none"));
-        lines.push_back(fmt::format("CPUs chosen for the {} occasions: {}", record.choices.size(),
-                                    cpus));
+        lines.push_back(
+            fmt::format("CPUs chosen for the {} occasions: {}", record.choices.size(), cpus));
     }
     if (record.probes.size() < 2) return lines;
     double fastest = record.probes.front().median_ms;
@@ -146,8 +145,9 @@ std::vector<std::string> machine_movement(const CpuRecord& record) {
             std::find(touched.begin(), touched.end(), probe.after_case) == touched.end())
             touched.push_back(probe.after_case);
     }
-    std::string line = fmt::format("the machine moved: the probe took {:.2f} to {:.2f} ms ({:.1f} %)",
-                                   fastest, slowest, 100 * (slowest / fastest - 1));
+    std::string line =
+        fmt::format("the machine moved: the probe took {:.2f} to {:.2f} ms ({:.1f} %)", fastest,
+                    slowest, 100 * (slowest / fastest - 1));
     if (touched.empty()) {
         line += ", never beyond its own scatter between two cases";
     } else {

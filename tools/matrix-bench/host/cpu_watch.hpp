@@ -54,8 +54,7 @@ struct CpuRecord {
 // Samples the busy shares and, by the request, chooses or checks the CPU;
 // returns the lines to print before the first case. A fixed CPU must have
 // been checked already (cpu_pinning_problem).
-CpuRecord start_cpu_watch(CpuRequest request, double drift_limit,
-                          std::vector<std::string>& lines);
+CpuRecord start_cpu_watch(CpuRequest request, double drift_limit, std::vector<std::string>& lines);
 
 // Probes the CPU in use after `case_name`'s occasion `occasion` and records
 // the probe; one that drifted beyond the limit becomes the level the next

@@ -24,8 +24,8 @@ std::optional<std::uint64_t> parse_count(const std::string& text) {
 constexpr std::uint64_t no_limit_from = std::uint64_t{1} << 60;
 
 struct Hierarchy {
-    fs::path mount;   // where the controller's tree is mounted
-    std::string path; // this process's group within it
+    fs::path mount;    // where the controller's tree is mounted
+    std::string path;  // this process's group within it
     const char* limit_file;
     const char* usage_file;
 };
@@ -46,8 +46,8 @@ std::vector<Hierarchy> memory_hierarchies() {
         if (controllers.empty())
             result.push_back({"/sys/fs/cgroup", path, "memory.max", "memory.current"});
         else if (("," + controllers + ",").find(",memory,") != std::string::npos)
-            result.push_back({"/sys/fs/cgroup/memory", path, "memory.limit_in_bytes",
-                              "memory.usage_in_bytes"});
+            result.push_back(
+                {"/sys/fs/cgroup/memory", path, "memory.limit_in_bytes", "memory.usage_in_bytes"});
     }
     return result;
 }

@@ -3,8 +3,9 @@
 // other's timings.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace matrix_bench {

@@ -1,9 +1,9 @@
 #include "system_state.hpp"
 
-#include "text_file.hpp"
-
 #include <stdlib.h>
 #include <unistd.h>
+
+#include "text_file.hpp"
 
 #if defined(__APPLE__)
 #include <mach-o/dyld.h>
@@ -64,7 +64,8 @@ std::string boost_of(const fs::path& root) {
         if (value == "1") return "on";
         if (value == "0") return "off";
     }
-    if (const auto no_turbo = read_text_file(root / "sys/devices/system/cpu/intel_pstate/no_turbo")) {
+    if (const auto no_turbo =
+            read_text_file(root / "sys/devices/system/cpu/intel_pstate/no_turbo")) {
         const std::string value = first_line(*no_turbo);
         if (value == "1") return "off";
         if (value == "0") return "on";

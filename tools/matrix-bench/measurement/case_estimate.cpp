@@ -55,8 +55,8 @@ constexpr double file_slow = 0.2e9;
 // inversion's bound in double precision at half that when bits differ.
 TimeRange kernel_seconds(Program program, std::int32_t n, double flops) {
     const Rates rates = kernel_rates(program);
-    const bool beyond_caches = program_memory_bytes(program, n) - program_overhead_bytes >
-                               cache_bytes;
+    const bool beyond_caches =
+        program_memory_bytes(program, n) - program_overhead_bytes > cache_bytes;
     if (!beyond_caches) return {flops / rates.fast, flops / rates.slow};
     return {flops / rates.fast * fast_slowdown_beyond_caches,
             flops / rates.slow * slow_slowdown_beyond_caches};
@@ -82,8 +82,8 @@ std::uint64_t verification_memory_bytes(Program program, std::int32_t n) {
     // Inputs, exact result (of the sampled rows only, a few n) and result
     // as floats; the inversion's double augmented matrix, inverse, |inverse|
     // and |A| at its peak.
-    const std::uint64_t floats = static_cast<std::uint64_t>(file_count(program) + 2) -
-                                 (sampled(program, n) ? 1 : 0);
+    const std::uint64_t floats =
+        static_cast<std::uint64_t>(file_count(program) + 2) - (sampled(program, n) ? 1 : 0);
     const std::uint64_t doubles = program == Program::gauss_jordan ? 2 + 1 + 1 + 1 : 0;
     const std::uint64_t sample =
         sampled(program, n) ? 4 * static_cast<std::uint64_t>(sampled_row_count) * n : 0;
@@ -120,8 +120,8 @@ TimeRange input_seconds(Program program, std::int32_t n) {
 TimeRange verification_seconds(Program program, std::int32_t n) {
     const TimeRange reading = file_seconds(4 * squared(n) * (file_count(program) + 1));
     if (sampled(program, n))
-        return reading + kernel_seconds(program, n,
-                                        kernel_flops(program, n) * sampled_row_count / n);
+        return reading +
+               kernel_seconds(program, n, kernel_flops(program, n) * sampled_row_count / n);
     if (program != Program::gauss_jordan)
         return reading + kernel_seconds(program, n, kernel_flops(program, n));
     const TimeRange reference = kernel_seconds(program, n, kernel_flops(program, n));

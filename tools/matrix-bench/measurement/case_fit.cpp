@@ -35,10 +35,10 @@ CaseFit fit_case(Program program, std::int32_t n, std::optional<double> timeout_
     }
     const TimeRange run = program_run_seconds(program, n);
     if (timeout_seconds && run.low > timeout_refusal_factor * *timeout_seconds)
-        fit.refusal = CaseRefusal{
-            FailureKind::refused_time,
-            fmt::format("one run is estimated at {}, far beyond the timeout of {:g} s",
-                        describe_range(run), *timeout_seconds)};
+        fit.refusal =
+            CaseRefusal{FailureKind::refused_time,
+                        fmt::format("one run is estimated at {}, far beyond the timeout of {:g} s",
+                                    describe_range(run), *timeout_seconds)};
     return fit;
 }
 

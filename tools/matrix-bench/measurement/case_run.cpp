@@ -68,9 +68,7 @@ bool inputs_intact(const fs::path& inputs, const fs::path& directory,
     return true;
 }
 
-
 bool still_running(const BuildCase& entry) { return entry.result.failure.empty(); }
-
 
 // One run of a build; its figures, or nothing when it failed, which its
 // result then says.
@@ -122,7 +120,6 @@ std::optional<MeasuredRun> run_once(BuildCase& entry, Program program,
 // long written.
 constexpr int warm_up_runs = 2;
 
-
 }  // namespace
 
 // Every build's result for a case that failed as a whole.
@@ -143,7 +140,6 @@ std::vector<CaseResult> failed_case(const SuiteSettings& settings, Program progr
     }
     return results;
 }
-
 
 // The one place where a case's inputs are made: the free space is checked,
 // the inputs generated once, and every build linked to them.
@@ -342,7 +338,8 @@ bool CaseRun::run_occasion(int occasion, std::optional<int> cpu,
     finished_ = !running || reason != StopReason::none;
     // A build that spent its time before the case ended stopped at the limit.
     const auto spent = [&](const BuildCase& entry) {
-        return settings_.stop.max_seconds && entry.measured_seconds >= *settings_.stop.max_seconds &&
+        return settings_.stop.max_seconds &&
+               entry.measured_seconds >= *settings_.stop.max_seconds &&
                static_cast<int>(entry.result.runs.size()) >= fewest_limited_runs;
     };
     if (finished_)

@@ -27,8 +27,8 @@ std::vector<CaseResult> failed_case(const SuiteSettings& settings, Program progr
 // The state of one build during a case.
 struct BuildCase {
     const Build* build = nullptr;
-    const CaseFit* fit = nullptr;    // the case's memory limit and estimates
-    std::string stem;                // the fixed start of its working directory's name
+    const CaseFit* fit = nullptr;     // the case's memory limit and estimates
+    std::string stem;                 // the fixed start of its working directory's name
     std::filesystem::path directory;  // its working directory now: the name varies by run
     CaseResult result;
     double measured_seconds = 0;  // wall time of the measured runs so far

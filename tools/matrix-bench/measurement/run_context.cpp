@@ -1,9 +1,8 @@
 #include "run_context.hpp"
 
+#include <fmt/format.h>
 #include <sys/utsname.h>
 #include <unistd.h>
-
-#include <fmt/format.h>
 
 #include <ctime>
 #include <thread>

@@ -20,8 +20,8 @@ std::vector<CaseTime> case_times(const SuiteSettings& settings) {
     std::vector<CaseTime> result;
     for (Program program : settings.programs)
         for (std::int32_t n : settings.sizes) {
-            const CaseFit fit =
-                fit_case(program, n, settings.timeout_seconds, available, settings.ignore_estimates);
+            const CaseFit fit = fit_case(program, n, settings.timeout_seconds, available,
+                                         settings.ignore_estimates);
             if (fit.refusal) continue;  // refused at once
             result.push_back({program, n,
                               case_seconds(program, n, static_cast<int>(settings.builds.size()),

@@ -12,8 +12,8 @@
 //
 // Faults stay inside their case: a run that times out, a case that does not
 // fit in the scratch space, the memory or the timeout (case_fit.hpp) or
-// whose inputs cannot be made fails that case only. An interrupt (see interrupts.hpp) stops the suite after the running
-// program is killed; the occasion it interrupted is dropped, and each case
+// whose inputs cannot be made fails that case only. An interrupt (see interrupts.hpp) stops the
+// suite after the running program is killed; the occasion it interrupted is dropped, and each case
 // keeps the occasions it had finished.
 #pragma once
 
@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "builds.hpp"
-#include "setup_variation.hpp"
 #include "child_process.hpp"
 #include "failure_kind.hpp"
 #include "measured_run.hpp"
 #include "programs.hpp"
+#include "setup_variation.hpp"
 #include "stop_rule.hpp"
 #include "verification.hpp"
 

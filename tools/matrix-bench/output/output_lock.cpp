@@ -1,6 +1,8 @@
 #include "output_lock.hpp"
 
 #include <fcntl.h>
+#include <fmt/chrono.h>
+#include <fmt/format.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,9 +13,6 @@
 #include <cstring>
 #include <sstream>
 
-#include <fmt/chrono.h>
-#include <fmt/format.h>
-
 #include "system_state.hpp"
 
 namespace matrix_bench {
@@ -23,9 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string now_utc() {
-    return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}",
-                       fmt::gmtime(std::chrono::system_clock::to_time_t(
-                           std::chrono::system_clock::now())));
+    return fmt::format(
+        "{:%Y-%m-%dT%H:%M:%SZ}",
+        fmt::gmtime(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())));
 }
 
 std::string read_all(int fd) {
@@ -52,7 +51,9 @@ bool still_at_path(int fd, const fs::path& path) {
            open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
-bool process_exists(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+bool process_exists(long pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
 
 std::string holder_words(const std::optional<LockHolder>& holder) {
     if (!holder) return "another matrix-bench";
@@ -69,8 +70,7 @@ std::string in_use(const fs::path& directory, const std::optional<LockHolder>& h
 }  // namespace
 
 std::string lock_text(const LockHolder& holder) {
-    return fmt::format("host: {}\npid: {}\nstarted: {}\n", holder.host, holder.pid,
-                       holder.started);
+    return fmt::format("host: {}\npid: {}\nstarted: {}\n", holder.host, holder.pid, holder.started);
 }
 
 std::optional<LockHolder> parse_lock_text(const std::string& text) {
@@ -146,13 +146,13 @@ std::variant<LockTaken, std::string> lock_output_directory(const fs::path& direc
                 ::close(fd);
                 return in_use(directory, holder);
             }
-            note = holder ? fmt::format("took over the lock on {} left by pid {} on this host "
-                                        "(since {}), which {}",
-                                        directory.string(), holder->pid, holder->started,
-                                        process_exists(holder->pid) ? "no longer holds it"
-                                                                    : "has ended")
-                          : fmt::format("took over an unreadable lock file in {}",
-                                        directory.string());
+            note = holder
+                       ? fmt::format(
+                             "took over the lock on {} left by pid {} on this host "
+                             "(since {}), which {}",
+                             directory.string(), holder->pid, holder->started,
+                             process_exists(holder->pid) ? "no longer holds it" : "has ended")
+                       : fmt::format("took over an unreadable lock file in {}", directory.string());
         }
         if (!write_holder(fd, lock_text({host, static_cast<long>(::getpid()), now_utc()}))) {
             const int error = errno;

@@ -24,7 +24,8 @@ fs::path create_run_directory(const fs::path& parent, std::chrono::system_clock:
     fs::create_directories(parent);
     const std::string name = run_directory_name(start);
     for (int suffix = 1;; ++suffix) {
-        const fs::path candidate = parent / (suffix == 1 ? name : fmt::format("{}-{}", name, suffix));
+        const fs::path candidate =
+            parent / (suffix == 1 ? name : fmt::format("{}-{}", name, suffix));
         // mkdir fails on a name taken, so two runs never share one.
         if (::mkdir(candidate.c_str(), 0777) == 0) return candidate;
         if (errno != EEXIST)

@@ -79,8 +79,8 @@ std::string relative_data(const Comparison& comparison, Program program) {
         const std::string& build = comparison.builds[b];
         data += fmt::format("\n\nx {} low high significant\n", header_field(build));
         for (std::size_t c = 0; c < cases.size(); ++c) {
-            const double x = static_cast<double>(c) - 0.4 +
-                             bar_width * (static_cast<double>(b) - 0.5);
+            const double x =
+                static_cast<double>(c) - 0.4 + bar_width * (static_cast<double>(b) - 0.5);
             std::optional<double> ratio, low, high, significant;
             for (const BuildFigures& figures : cases[c]->builds) {
                 if (figures.result.build != build || !figures.ratio) continue;
@@ -114,9 +114,10 @@ double ratio_axis_reach(const Comparison& comparison, Program program, double ma
     for (const CaseComparison* one_case : cases_of(comparison, program))
         for (const BuildFigures& figures : one_case->builds) {
             if (!figures.ratio) continue;
-            for (double value : {*figures.ratio,
-                                 figures.ratio_estimate ? figures.ratio_estimate->low : *figures.ratio,
-                                 figures.ratio_estimate ? figures.ratio_estimate->high : *figures.ratio})
+            for (double value :
+                 {*figures.ratio,
+                  figures.ratio_estimate ? figures.ratio_estimate->low : *figures.ratio,
+                  figures.ratio_estimate ? figures.ratio_estimate->high : *figures.ratio})
                 if (value > 0) reach = std::max({reach, value, 1 / value});
         }
     return reach * 1.15;
@@ -218,7 +219,8 @@ PlotFiles plot_files(const Comparison& comparison) {
                 "plot 'relative-{0}.dat' index 0 using 1:2 with lines lc 'black' dt 2 "
                 "title columnheader(2), \\\n"
                 "  for [j=1:{4}] 'relative-{0}.dat' index j using 1:2:($1-{3}/2):($1+{3}/2):"
-                "($2 < 1 ? $2 : 1):($2 < 1 ? 1 : $2) with boxxyerror lc j title columnheader(2), \\\n"
+                "($2 < 1 ? $2 : 1):($2 < 1 ? 1 : $2) with boxxyerror lc j title columnheader(2), "
+                "\\\n"
                 "  for [j=1:{4}] 'relative-{0}.dat' index j using 1:2:3:4 with yerrorbars "
                 "lc 'black' pt -1 notitle, \\\n"
                 "  for [j=1:{4}] 'relative-{0}.dat' index j using 1:4:($5 == 0 ? \"~\" : \"\") "

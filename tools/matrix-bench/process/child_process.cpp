@@ -33,10 +33,9 @@ std::vector<std::string> child_environment(const std::vector<std::string>& addit
     const auto name_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> entries;
     for (char** entry = environ; entry && *entry; ++entry) {
-        const bool replaced =
-            std::any_of(additions.begin(), additions.end(), [&](const std::string& addition) {
-                return name_of(addition) == name_of(*entry);
-            });
+        const bool replaced = std::any_of(
+            additions.begin(), additions.end(),
+            [&](const std::string& addition) { return name_of(addition) == name_of(*entry); });
         if (!replaced) entries.emplace_back(*entry);
     }
     entries.insert(entries.end(), additions.begin(), additions.end());

@@ -62,8 +62,8 @@ struct ChildRun {
 
 // Throws std::runtime_error when the child cannot be started at all (nor
 // the launcher), or when cpu_pinning_problem refuses `cpu`; a program that
-// cannot be executed exits with status 127. Call it from one thread at a time: the interrupt handler
-// knows one running child only.
+// cannot be executed exits with status 127. Call it from one thread at a time: the interrupt
+// handler knows one running child only.
 ChildRun run_child(const std::filesystem::path& program, const ChildOptions& options = {});
 
 // Nothing when children can be pinned to `cpu`; otherwise why not: the

@@ -22,8 +22,8 @@ namespace {
 constexpr int launcher_socket_fd = 3;
 
 [[noreturn]] void cannot_start(const std::filesystem::path& path, int error) {
-    throw std::runtime_error("cannot start " + path.string() + ", which starts the programs: " +
-                             std::strerror(error));
+    throw std::runtime_error("cannot start " + path.string() +
+                             ", which starts the programs: " + std::strerror(error));
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ std::vector<std::string> build_problems(const std::vector<Build>& builds,
         }
         std::error_code error;
         if (!fs::is_directory(build.directory, error)) {
-            problems.push_back("build " + build.name + ": no directory " + build.directory.string() +
+            problems.push_back("build " + build.name + ": no directory " +
+                               build.directory.string() +
                                " (-b names the directory that holds the programs)");
             continue;
         }
@@ -96,14 +97,14 @@ std::vector<std::string> build_problems(const std::vector<Build>& builds,
         for (Program program : programs)
             if (std::find(present.begin(), present.end(), program) == present.end())
                 problems.push_back("no executable " +
-                                   (build.directory / program_name(program)).string() +
-                                   " (build " + build.name + ")");
+                                   (build.directory / program_name(program)).string() + " (build " +
+                                   build.name + ")");
         if (present.size() == programs.size()) continue;
         if (is_build_tree(build.directory))
-            problems.push_back(build.directory.string() + " looks like a CMake build tree: did you mean " +
-                               (build.directory / "bin").string() +
-                               "? (its programs are built by cmake --build " +
-                               build.directory.string() + ")");
+            problems.push_back(
+                build.directory.string() + " looks like a CMake build tree: did you mean " +
+                (build.directory / "bin").string() + "? (its programs are built by cmake --build " +
+                build.directory.string() + ")");
         else if (!present.empty())
             problems.push_back("to run the programs that build " + build.name +
                                " has, name them with -p " + comma_list(present));

@@ -157,8 +157,8 @@ std::optional<std::string> producer_switches(const std::string& text) {
 // clang records its whole command line: the switches that shape the code
 // are kept; the driver, the files, include paths and dependency output not.
 std::string clang_switches(const std::string& command_line) {
-    static const std::vector<std::string> with_argument = {"-o", "-MT", "-MF", "-MQ", "-isystem",
-                                                           "-include", "-x"};
+    static const std::vector<std::string> with_argument = {"-o",       "-MT",      "-MF", "-MQ",
+                                                           "-isystem", "-include", "-x"};
     static const std::vector<std::string> dropped_prefixes = {
         "-I", "-D", "-MD", "-MMD", "-c", "--driver-mode=", "-frecord-command-line", "-W"};
     const std::vector<std::string> words = words_of(command_line);
@@ -170,10 +170,9 @@ std::string clang_switches(const std::string& command_line) {
             continue;
         }
         if (word.empty() || word[0] != '-') continue;
-        const bool dropped = std::any_of(dropped_prefixes.begin(), dropped_prefixes.end(),
-                                         [&](const std::string& prefix) {
-                                             return word.rfind(prefix, 0) == 0;
-                                         });
+        const bool dropped =
+            std::any_of(dropped_prefixes.begin(), dropped_prefixes.end(),
+                        [&](const std::string& prefix) { return word.rfind(prefix, 0) == 0; });
         if (!dropped) kept.push_back(word);
     }
     return joined(kept);
@@ -186,7 +185,8 @@ void add_switches(CompilerRecord& record, const std::string& strings) {
     for (const std::string& text : strings_of(strings)) {
         if (const auto switches = producer_switches(text)) {
             add_distinct(record.switches, *switches);
-        } else if (text.find("clang") != std::string::npos && text.find(" -") != std::string::npos) {
+        } else if (text.find("clang") != std::string::npos &&
+                   text.find(" -") != std::string::npos) {
             const std::string switches = clang_switches(text);
             if (!switches.empty()) add_distinct(record.switches, switches);
         }

@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-
 #include <fstream>
 #include <memory>
 #include <stdexcept>

@@ -23,11 +23,11 @@ std::string cell_text(const BuildFigures& figures, bool several) {
     if (figures.half_width) text += " ±" + half_width_text(figures) + " %";
     // The verdict without its interval: the cells stay short.
     if (figures.relation != Relation::baseline)
-        text += " (" +
-                (figures.ratio_estimate && figures.ratio
-                     ? factor_text(*figures.ratio, figures.relation)
-                     : relation_text(figures)) +
-                ")";
+        text +=
+            " (" +
+            (figures.ratio_estimate && figures.ratio ? factor_text(*figures.ratio, figures.relation)
+                                                     : relation_text(figures)) +
+            ")";
     if (imprecise(figures, several)) text += std::string(" ") + imprecise_mark;
     return text;
 }
@@ -97,15 +97,16 @@ MachinesTable machines_table(const Comparison& comparison) {
             machines.front());
     text += ".\n";
     if (marked)
-        text += several ? fmt::format("{}: the ratio's interval is wider than the precision asked "
-                                      "for, and it was called neither faster nor slower. Trust "
-                                      "these ratios less.\n",
-                                      imprecise_mark)
-                        : fmt::format("{}: the precision asked for was not reached. Trust these "
-                                      "medians less.\n",
-                                      imprecise_mark);
-    if (without_precision)
-        text += "No ±: fewer than 6 runs, no 95 % interval of the median.\n";
+        text += several ? fmt::format(
+                              "{}: the ratio's interval is wider than the precision asked "
+                              "for, and it was called neither faster nor slower. Trust "
+                              "these ratios less.\n",
+                              imprecise_mark)
+                        : fmt::format(
+                              "{}: the precision asked for was not reached. Trust these "
+                              "medians less.\n",
+                              imprecise_mark);
+    if (without_precision) text += "No ±: fewer than 6 runs, no 95 % interval of the median.\n";
     for (const std::string& problem : problems) text += "- " + problem + "\n";
     return table;
 }

@@ -46,7 +46,8 @@ std::string csv_line(Cell cell) {
 }  // namespace
 
 std::string results_csv(const ReportInput& input) {
-    std::string csv = csv_line([](const ResultField& field) { return std::string(field.csv_column); });
+    std::string csv =
+        csv_line([](const ResultField& field) { return std::string(field.csv_column); });
     for (const CaseComparison& one_case : input.comparison.cases)
         for (const BuildFigures& figures : one_case.builds)
             csv += csv_line([&](const ResultField& field) {

@@ -60,8 +60,8 @@ std::string what_was_run(const ResultSet& results, const Comparison& comparison)
 // The CPU the programs ran on and how it came to be chosen.
 std::string cpu_text(const CpuRecord& record) {
     if (!record.cpu)
-        return "not pinned" + (record.unpinned_reason.empty() ? std::string()
-                                                               : ": " + record.unpinned_reason);
+        return "not pinned" +
+               (record.unpinned_reason.empty() ? std::string() : ": " + record.unpinned_reason);
     std::string text = fmt::format("CPU {} (--cpu {})", *record.cpu,
                                    record.request.mode == CpuRequest::Mode::fixed
                                        ? std::to_string(record.request.cpu)
@@ -168,10 +168,10 @@ Html marked_cell(const std::string& cell, bool numeric) {
     if (cell.size() < mark.size() ||
         cell.compare(cell.size() - mark.size(), mark.size(), mark) != 0)
         return element("td", plain, cell);
-    return element("td", plain,
-                   {text(cell.substr(0, cell.size() - mark.size()) + " "),
-                    element("span", {{"class", "mark"}, {"title", "precision not reached"}},
-                            imprecise_mark)});
+    return element(
+        "td", plain,
+        {text(cell.substr(0, cell.size() - mark.size()) + " "),
+         element("span", {{"class", "mark"}, {"title", "precision not reached"}}, imprecise_mark)});
 }
 
 bool is_ratio_column(const std::string& column) { return column.rfind("vs ", 0) == 0; }
@@ -309,8 +309,8 @@ Html program_section(Program program, const ComparisonTable& table, const SvgCha
         if (rows.size() > 1)
             parts.push_back(element("table", {{"class", "relative"}}, rows));
         else
-            parts.push_back(element("p", "Only the baseline measured " + name +
-                                             ": no speed relative to it to show."));
+            parts.push_back(element(
+                "p", "Only the baseline measured " + name + ": no speed relative to it to show."));
     }
     return element("section", {{"id", program_anchor(program)}, {"class", "program"}}, parts);
 }

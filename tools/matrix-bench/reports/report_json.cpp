@@ -14,7 +14,8 @@ nlohmann::json figures_json(const BuildFigures& figures) {
     nlohmann::json entry = nlohmann::json::object();
     for (const ResultField& field : result_fields())
         if (!field.json_key.empty())
-            if (auto value = field.value(figures)) set_value_at(entry, field.json_key, std::move(*value));
+            if (auto value = field.value(figures))
+                set_value_at(entry, field.json_key, std::move(*value));
     return entry;
 }
 

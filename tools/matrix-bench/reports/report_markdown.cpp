@@ -153,10 +153,9 @@ struct TableFacts {
 std::vector<std::string> table_row_of(const BuildFigures& figures, TableFacts& facts) {
     const CaseResult& result = figures.result;
     const int occasions = figures.by_occasion.occasions();
-    std::vector<std::string> row{std::string(program_name(result.program)),
-                                 std::to_string(result.n), result.build,
-                                 std::to_string(result.runs.size()),
-                                 occasions > 0 ? std::to_string(occasions) : "-"};
+    std::vector<std::string> row{
+        std::string(program_name(result.program)), std::to_string(result.n), result.build,
+        std::to_string(result.runs.size()), occasions > 0 ? std::to_string(occasions) : "-"};
     facts.over_occasions |= occasions >= 2;
     facts.one_stretch |= figures.kernel_median && occasions < 2;
     facts.paired |= figures.paired;
@@ -211,13 +210,15 @@ std::string mark_note(const TableFacts& facts) {
     std::vector<std::string> asked;
     for (double precision : facts.precisions_missed)
         asked.push_back(fmt::format("±{:g} %", 100 * precision));
-    std::string note = fmt::format(
-        "{}: the precision asked for ({}) was not reached{}", imprecise_mark, fmt::join(asked, ", "),
-        facts.several ? " by the ratio, nor was it called faster or slower" : "");
+    std::string note =
+        fmt::format("{}: the precision asked for ({}) was not reached{}", imprecise_mark,
+                    fmt::join(asked, ", "),
+                    facts.several ? " by the ratio, nor was it called faster or slower" : "");
     if (facts.stopped_by_time > 0)
-        note += fmt::format("; {} of these rows stopped at the time limit (--max-time) before "
-                            "reaching it",
-                            facts.stopped_by_time);
+        note += fmt::format(
+            "; {} of these rows stopped at the time limit (--max-time) before "
+            "reaching it",
+            facts.stopped_by_time);
     return note + (facts.several
                        ? ". Trust these ratios less; see the system state in results.json.\n"
                        : ". Trust these medians less; see the system state in results.json.\n");
@@ -225,7 +226,8 @@ std::string mark_note(const TableFacts& facts) {
 
 std::string ratio_notes(const Comparison& comparison, const TableFacts& facts) {
     std::vector<std::string> margin_texts;
-    for (double margin : facts.margins) margin_texts.push_back(fmt::format("±{:g} %", 100 * margin));
+    for (double margin : facts.margins)
+        margin_texts.push_back(fmt::format("±{:g} %", 100 * margin));
     const std::string margin =
         margin_texts.empty() ? "the margin" : fmt::format("{}", fmt::join(margin_texts, ", "));
     std::string notes = fmt::format(
@@ -273,8 +275,8 @@ ComparisonTable comparison_table(const Comparison& comparison) {
     TableFacts facts;
     facts.several = comparison.builds.size() > 1;
     ComparisonTable table;
-    table.header = {"program",  "n",       "build", "runs",       "occasions", "kernel ms",
-                    "95 % CI",  "± %",     "throughput", "wall ms", "peak MiB",  "verdict"};
+    table.header = {"program", "n",   "build",      "runs",    "occasions", "kernel ms",
+                    "95 % CI", "± %", "throughput", "wall ms", "peak MiB",  "verdict"};
     if (facts.several) table.header.push_back("vs " + comparison.builds.front());
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds) {
@@ -316,9 +318,9 @@ std::string failure_output_markdown(const Comparison& comparison) {
         for (const BuildFigures& figures : one_case.builds) {
             const CaseResult& result = figures.result;
             for (const auto& [stream, output] : failure_outputs(result))
-                text += fmt::format("- {} {} n={}, {}:\n{}", result.build,
-                                    program_name(result.program), result.n, stream,
-                                    indented_block(output));
+                text +=
+                    fmt::format("- {} {} n={}, {}:\n{}", result.build, program_name(result.program),
+                                result.n, stream, indented_block(output));
         }
     return text.empty() ? text : "\nWhat the failed programs printed (first lines):\n\n" + text;
 }
@@ -327,8 +329,10 @@ std::string failure_output_markdown(const Comparison& comparison) {
 
 std::vector<std::pair<std::string, std::string>> failure_outputs(const CaseResult& result) {
     std::vector<std::pair<std::string, std::string>> outputs;
-    if (!result.failure_stderr.empty()) outputs.emplace_back("standard error", result.failure_stderr);
-    if (!result.failure_stdout.empty()) outputs.emplace_back("standard output", result.failure_stdout);
+    if (!result.failure_stderr.empty())
+        outputs.emplace_back("standard error", result.failure_stderr);
+    if (!result.failure_stdout.empty())
+        outputs.emplace_back("standard output", result.failure_stdout);
     return outputs;
 }
 
@@ -343,8 +347,8 @@ std::string comparison_markdown(const Comparison& comparison) {
 std::string system_text(const SystemState& state) { return system_state_text(state); }
 
 std::string incompleteness_text(const ResultSet& results) {
-    const std::string finished = fmt::format("{} of {} cases finished",
-                                             case_count(results.results), results.planned_cases);
+    const std::string finished =
+        fmt::format("{} of {} cases finished", case_count(results.results), results.planned_cases);
     return results.interrupted_by != 0
                ? fmt::format("interrupted by {}; {}", signal_name(results.interrupted_by), finished)
                : fmt::format("{} so far, the run has not ended", finished);
@@ -356,8 +360,7 @@ std::string results_markdown(const ReportInput& input) {
     std::string text =
         results.complete ? "# matrix-bench results\n\n" : "# matrix-bench results (incomplete)\n\n";
     if (!results.complete) text += "- Incomplete: " + incompleteness_text(results) + "\n";
-    text += fmt::format("- Machine: {}\n- Date: {}\n", machine_text(machine),
-                        results.context.date);
+    text += fmt::format("- Machine: {}\n- Date: {}\n", machine_text(machine), results.context.date);
     if (results.system_before)
         text += "- System before the run: " + system_state_text(*results.system_before) + "\n";
     if (results.system_after)

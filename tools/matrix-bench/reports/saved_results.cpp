@@ -1,10 +1,5 @@
 #include "saved_results.hpp"
 
-#include "json_values.hpp"
-#include "machine_drift.hpp"
-#include "result_fields.hpp"
-#include "statistics.hpp"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -14,6 +9,11 @@
 #include <optional>
 #include <set>
 #include <sstream>
+
+#include "json_values.hpp"
+#include "machine_drift.hpp"
+#include "result_fields.hpp"
+#include "statistics.hpp"
 
 namespace matrix_bench {
 
@@ -55,7 +55,6 @@ BuildProvenance build_from(const json& entry) {
     return build;
 }
 
-
 std::string case_name(const std::pair<Program, std::int32_t>& key) {
     return fmt::format("{} n={}", program_name(key.first), key.second);
 }
@@ -72,7 +71,9 @@ std::string joined(const std::vector<std::string>& items) {
 // is the host.
 void note_difference(const std::vector<std::pair<std::string, std::string>>& described,
                      const std::string& what, std::vector<std::string>& notes) {
-    const auto known = [](const std::string& text) { return !text.empty() && text != unknown_text; };
+    const auto known = [](const std::string& text) {
+        return !text.empty() && text != unknown_text;
+    };
     std::set<std::string> distinct;
     for (const auto& entry : described)
         if (known(entry.second)) distinct.insert(entry.second);
@@ -104,8 +105,7 @@ SavedRun parse_saved_results(const std::string& text, const std::string& file) {
         if (machine.is_object()) {
             run.context.machine.host_name = text_or(machine, "host_name", "");
             run.context.machine.cpu = text_or(machine, "cpu", "unknown");
-            run.context.machine.cpu_model =
-                text_or(machine, "cpu_model", run.context.machine.cpu);
+            run.context.machine.cpu_model = text_or(machine, "cpu_model", run.context.machine.cpu);
             run.context.machine.logical_cpus =
                 static_cast<unsigned>(number_or(machine, "logical_cpus", 0));
             run.context.machine.memory_gib = number_or(machine, "memory_gib", 0);
@@ -119,7 +119,8 @@ SavedRun parse_saved_results(const std::string& text, const std::string& file) {
         const json cpu = document.value("cpu", json::object());
         if (cpu.is_object() && cpu.contains("probes") && cpu["probes"].is_array())
             for (const json& probe : cpu["probes"])
-                if (probe.is_object() && probe.contains("median_ms") && probe["median_ms"].is_number())
+                if (probe.is_object() && probe.contains("median_ms") &&
+                    probe["median_ms"].is_number())
                     run.probe_medians_ms.push_back(probe["median_ms"].get<double>());
 
         if (document.contains("builds") && document["builds"].is_array()) {
@@ -238,7 +239,7 @@ std::vector<std::string> run_labels(const std::vector<SavedRun>& runs, bool acro
     for (std::size_t f = 0; f < runs.size(); ++f) {
         const SavedRun& run = runs[f];
         const std::string& host = run.context.machine.host_name;
-        std::string label = !run.label.empty()                ? run.label
+        std::string label = !run.label.empty()                 ? run.label
                             : across_machines && !host.empty() ? host
                                                                : path_labels[f];
         if (std::find(labels.begin(), labels.end(), label) != labels.end())
@@ -325,7 +326,8 @@ std::vector<std::string> provenance_notes(const std::vector<SavedRun>& runs,
                                  : " (interrupted by " + runs[f].interrupted_by + ")"));
     if (!combined.across_machines)
         for (std::size_t f = 1; f < runs.size(); ++f)
-            if (const auto note = machine_moved_note(runs.front(), labels.front(), runs[f], labels[f]))
+            if (const auto note =
+                    machine_moved_note(runs.front(), labels.front(), runs[f], labels[f]))
                 notes.push_back(*note);
     return notes;
 }
@@ -351,8 +353,8 @@ ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
         for (BuildProvenance build : run.builds) {
             build.name = build_name(f, build.name);
             if (f > 0 && !combined.across_machines)
-                if (const double drift = machine_drift(runs.front().probe_medians_ms,
-                                                       run.probe_medians_ms);
+                if (const double drift =
+                        machine_drift(runs.front().probe_medians_ms, run.probe_medians_ms);
                     drift > 0)
                     combined.machine_drift[build.name] = drift;
             combined.builds.push_back(build);
@@ -368,17 +370,20 @@ ResultSet combine_saved_runs(const std::vector<SavedRun>& runs) {
     return combined;
 }
 
-std::optional<std::string> machine_moved_note(const SavedRun& baseline, const std::string& baseline_label,
-                                              const SavedRun& other, const std::string& other_label) {
+std::optional<std::string> machine_moved_note(const SavedRun& baseline,
+                                              const std::string& baseline_label,
+                                              const SavedRun& other,
+                                              const std::string& other_label) {
     if (baseline.probe_medians_ms.empty() || other.probe_medians_ms.empty()) return std::nullopt;
     const double before = median(baseline.probe_medians_ms);
     const double after = median(other.probe_medians_ms);
     if (before <= 0) return std::nullopt;
     const double drift = machine_drift(baseline.probe_medians_ms, other.probe_medians_ms);
     const std::string consequence =
-        drift > 0 ? fmt::format("the intervals of {}'s ratios are widened by ×{:.3g} on each side "
-                                "for it (the move and its uncertainty)",
-                                other_label, std::exp(drift))
+        drift > 0 ? fmt::format(
+                        "the intervals of {}'s ratios are widened by ×{:.3g} on each side "
+                        "for it (the move and its uncertainty)",
+                        other_label, std::exp(drift))
                   : std::string("the ratios below include that");
     return fmt::format(
         "The machine itself moved by {:+.1f} % from {} to {}: the CPU probe took {:.3g} ms in "

@@ -73,7 +73,9 @@ ResultSet combine_saved_runs(const std::vector<SavedRun>& runs);
 // How far the machine moved between two runs by the probes both recorded:
 // the median of each run's probe medians, set side by side. Nothing where
 // either recorded no probe.
-std::optional<std::string> machine_moved_note(const SavedRun& baseline, const std::string& baseline_label,
-                                              const SavedRun& other, const std::string& other_label);
+std::optional<std::string> machine_moved_note(const SavedRun& baseline,
+                                              const std::string& baseline_label,
+                                              const SavedRun& other,
+                                              const std::string& other_label);
 
 }  // namespace matrix_bench

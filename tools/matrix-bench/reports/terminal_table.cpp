@@ -103,17 +103,19 @@ std::optional<std::string> mark_line(const Comparison& comparison, bool several)
     const std::string what = several ? "ratio" : "median";
     const auto spread = occasion_spread(comparison, several);
     if (marked == rows && spread && spread->of_ratios)
-        return fmt::format("{}: no ratio within ±{:g} %: the ratios themselves moved by about "
-                           "{:.0f} % between occasions (more --occasions narrow it)",
-                           imprecise_mark, 100 * precision, 100 * spread->share);
+        return fmt::format(
+            "{}: no ratio within ±{:g} %: the ratios themselves moved by about "
+            "{:.0f} % between occasions (more --occasions narrow it)",
+            imprecise_mark, 100 * precision, 100 * spread->share);
     if (marked == rows && spread)
-        return fmt::format("{}: no {} within ±{:g} %: this machine's speed moved by about {:.0f} % "
-                           "between occasions (a quieter machine narrows it)",
-                           imprecise_mark, what, 100 * precision, 100 * spread->share);
-    return fmt::format("{}: {} of {} {}s short of ±{:g} %{}; trust them less", imprecise_mark,
-                       marked, rows, what, 100 * precision,
-                       stopped_by_time > 0 ? fmt::format(" ({} at --max-time)", stopped_by_time)
-                                           : std::string());
+        return fmt::format(
+            "{}: no {} within ±{:g} %: this machine's speed moved by about {:.0f} % "
+            "between occasions (a quieter machine narrows it)",
+            imprecise_mark, what, 100 * precision, 100 * spread->share);
+    return fmt::format(
+        "{}: {} of {} {}s short of ±{:g} %{}; trust them less", imprecise_mark, marked, rows, what,
+        100 * precision,
+        stopped_by_time > 0 ? fmt::format(" ({} at --max-time)", stopped_by_time) : std::string());
 }
 
 double largest_margin(const Comparison& comparison) {
@@ -165,7 +167,8 @@ std::string terminal_table(const Comparison& comparison, const std::string& whol
     if (several) header.push_back("vs " + comparison.builds.front());
     TableRows rows;
     for (const CaseComparison& one_case : comparison.cases)
-        for (const BuildFigures& figures : one_case.builds) rows.push_back(row_of(figures, several));
+        for (const BuildFigures& figures : one_case.builds)
+            rows.push_back(row_of(figures, several));
     if (several)
         for (const GeometricMean& mean : comparison.means) {
             std::vector<std::string> row(header.size());
@@ -182,9 +185,10 @@ std::string terminal_table(const Comparison& comparison, const std::string& whol
             "; the whole table: " + whole_table_at + "\n";
     if (const auto line = mark_line(comparison, several)) text += *line + "\n";
     if (several)
-        text += fmt::format("vs {0}: {0}'s time / the build's, 95 % interval; faster or slower "
-                            "beyond the margin (±{1:g} %), same within it\n",
-                            comparison.builds.front(), 100 * largest_margin(comparison));
+        text += fmt::format(
+            "vs {0}: {0}'s time / the build's, 95 % interval; faster or slower "
+            "beyond the margin (±{1:g} %), same within it\n",
+            comparison.builds.front(), 100 * largest_margin(comparison));
     return text;
 }
 

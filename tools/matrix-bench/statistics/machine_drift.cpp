@@ -25,7 +25,8 @@ double machine_drift(std::span<const double> probes_before_ms,
     const auto move = unpaired_occasion_interval(after, before);
     if (!move) return 0;
     const double log_move = std::log(move->ratio);
-    const double half_width = std::max(std::log(move->high) - log_move, log_move - std::log(move->low));
+    const double half_width =
+        std::max(std::log(move->high) - log_move, log_move - std::log(move->low));
     return std::abs(log_move) + half_width;
 }
 

@@ -73,8 +73,7 @@ double relative_half_width_of(const RatioEstimate& estimate) {
     return std::max(estimate.high / estimate.ratio - 1, 1 - estimate.low / estimate.ratio);
 }
 
-std::vector<double> occasion_means(
-    const std::vector<std::vector<std::optional<double>>>& by_case) {
+std::vector<double> occasion_means(const std::vector<std::vector<std::optional<double>>>& by_case) {
     std::size_t occasions = 0;
     for (const auto& values : by_case) occasions = std::max(occasions, values.size());
     std::vector<double> means(occasions, 0.0);

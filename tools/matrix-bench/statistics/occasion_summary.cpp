@@ -33,8 +33,7 @@ std::vector<std::optional<double>> paired_log_ratios(const TimesByOccasion& base
 
 }  // namespace
 
-OccasionSummary summarise_occasions(const TimesByOccasion& times,
-                                    const TimesByOccasion* baseline) {
+OccasionSummary summarise_occasions(const TimesByOccasion& times, const TimesByOccasion* baseline) {
     OccasionSummary summary;
     for (const auto& [occasion, occasion_times] : times)
         if (!occasion_times.empty()) summary.medians.push_back(median(occasion_times));

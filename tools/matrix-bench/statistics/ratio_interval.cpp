@@ -23,18 +23,21 @@ RatioEstimate around(double log_ratio, double standard_error) {
 }  // namespace
 
 std::optional<double> log_standard_error(const MedianInterval& interval) {
-    if (interval.coverage <= 0 || interval.coverage >= 1 || interval.lower <= 0) return std::nullopt;
+    if (interval.coverage <= 0 || interval.coverage >= 1 || interval.lower <= 0)
+        return std::nullopt;
     return std::log(interval.upper / interval.lower) / (2 * normal_quantile(interval.coverage));
 }
 
-std::optional<RatioEstimate> ratio_of_medians(double numerator, const MedianInterval& numerator_interval,
+std::optional<RatioEstimate> ratio_of_medians(double numerator,
+                                              const MedianInterval& numerator_interval,
                                               double denominator,
                                               const MedianInterval& denominator_interval) {
     const auto numerator_error = log_standard_error(numerator_interval);
     const auto denominator_error = log_standard_error(denominator_interval);
     if (!numerator_error || !denominator_error || numerator <= 0 || denominator <= 0)
         return std::nullopt;
-    return around(std::log(numerator / denominator), std::hypot(*numerator_error, *denominator_error));
+    return around(std::log(numerator / denominator),
+                  std::hypot(*numerator_error, *denominator_error));
 }
 
 std::optional<RatioEstimate> geometric_mean_of(std::span<const RatioEstimate> ratios) {

@@ -32,7 +32,8 @@ struct RatioEstimate {
 std::optional<double> log_standard_error(const MedianInterval& interval);
 
 // numerator median / denominator median, with its 95 % interval.
-std::optional<RatioEstimate> ratio_of_medians(double numerator, const MedianInterval& numerator_interval,
+std::optional<RatioEstimate> ratio_of_medians(double numerator,
+                                              const MedianInterval& numerator_interval,
                                               double denominator,
                                               const MedianInterval& denominator_interval);
 

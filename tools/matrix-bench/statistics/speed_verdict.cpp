@@ -28,8 +28,8 @@ const char* speed_verdict_name(SpeedVerdict verdict) {
 }
 
 std::optional<SpeedVerdict> speed_verdict_named(std::string_view name) {
-    for (SpeedVerdict verdict : {SpeedVerdict::faster, SpeedVerdict::slower, SpeedVerdict::same,
-                                 SpeedVerdict::undecided})
+    for (SpeedVerdict verdict :
+         {SpeedVerdict::faster, SpeedVerdict::slower, SpeedVerdict::same, SpeedVerdict::undecided})
         if (name == speed_verdict_name(verdict)) return verdict;
     return std::nullopt;
 }

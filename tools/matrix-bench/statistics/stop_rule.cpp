@@ -26,14 +26,16 @@ bool occasion_needs_round(const StopRule& rule, const OccasionProgress& progress
     if (runs >= largest_run_count) return false;
     if (rule.max_seconds && seconds >= *rule.max_seconds && runs >= fewest_limited_runs)
         return false;
-    if (rule.runs) return progress.runs_in_occasion < fixed_runs_in_occasion(rule, progress.occasion);
+    if (rule.runs)
+        return progress.runs_in_occasion < fixed_runs_in_occasion(rule, progress.occasion);
     if (!rule.max_seconds) return progress.runs_in_occasion < fewest_rounds_per_occasion;
     if (progress.runs_in_occasion == 0) return true;
     // The runs left are shared out like the time: a fast case would
     // otherwise reach largest_run_count in its second occasion and end with
     // an interval over two occasions.
     const int left = std::max(1, planned_occasions(rule) - progress.occasion);
-    if (progress.runs_in_occasion >= (largest_run_count - progress.runs_before) / left) return false;
+    if (progress.runs_in_occasion >= (largest_run_count - progress.runs_before) / left)
+        return false;
     return progress.seconds_in_occasion < (*rule.max_seconds - progress.seconds_before) / left;
 }
 
@@ -49,15 +51,14 @@ bool answered(const StopRule& rule, const CaseMeasure& measure) {
                                       relative_half_width_of(*estimate) <= rule.precision;
                            });
     }
-    return std::all_of(measure.log_ratios.begin(), measure.log_ratios.end(),
-                       [&](const std::vector<double>& logs) {
-                           const auto estimate = occasion_interval(logs);
-                           if (!estimate) return false;
-                           const SpeedVerdict verdict = judge_speed(*estimate, rule.margin);
-                           return relative_half_width_of(*estimate) <= rule.precision ||
-                                  verdict == SpeedVerdict::faster ||
-                                  verdict == SpeedVerdict::slower;
-                       });
+    return std::all_of(
+        measure.log_ratios.begin(), measure.log_ratios.end(), [&](const std::vector<double>& logs) {
+            const auto estimate = occasion_interval(logs);
+            if (!estimate) return false;
+            const SpeedVerdict verdict = judge_speed(*estimate, rule.margin);
+            return relative_half_width_of(*estimate) <= rule.precision ||
+                   verdict == SpeedVerdict::faster || verdict == SpeedVerdict::slower;
+        });
 }
 
 }  // namespace

@@ -39,23 +39,23 @@ constexpr int largest_run_count = 1000;
 constexpr int fewest_rounds_per_occasion = 3;
 
 struct StopRule {
-    std::optional<int> runs;           // -r N: exactly this many, unless time runs out
-    double precision = 0.01;           // half-width asked for, a fraction of the estimate
-    int min_runs = 10;                 // before the precision may stop a case
+    std::optional<int> runs;            // -r N: exactly this many, unless time runs out
+    double precision = 0.01;            // half-width asked for, a fraction of the estimate
+    int min_runs = 10;                  // before the precision may stop a case
     std::optional<double> max_seconds;  // measured time per case and build; none: no limit
-    int occasions = 6;                 // passes over the cases, each a separate stretch
+    int occasions = 6;                  // passes over the cases, each a separate stretch
     // Before the precision may stop a case. Measured (gcc against clang,
     // three default runs on a quiet machine): intervals of cases answered
     // after 3 or 4 of 6 occasions held the other runs' ratios in 12 of 22
     // pairs, those after 5 or 6 in 25 of 32; an early stretch of agreeing
     // occasions is not the machine's spread.
     int min_occasions = 5;
-    double margin = 0.03;              // of the speed verdict: ±3 % counts as the same
+    double margin = 0.03;  // of the speed verdict: ±3 % counts as the same
 };
 
 enum class StopReason {
-    none,       // more runs are due
-    precision,  // the precision asked for was reached, or every ratio was decided
+    none,        // more runs are due
+    precision,   // the precision asked for was reached, or every ratio was decided
     time_limit,  // the measured time reached max_seconds
     run_count,   // -r N runs made, or largest_run_count
     occasions,   // every occasion made
@@ -71,8 +71,8 @@ int fixed_runs_in_occasion(const StopRule& rule, int occasion);
 
 // Where one build of a case stands before the round about to be decided.
 struct OccasionProgress {
-    int occasion = 0;                // from 0
-    int runs_before = 0;             // in earlier occasions
+    int occasion = 0;     // from 0
+    int runs_before = 0;  // in earlier occasions
     int runs_in_occasion = 0;
     double seconds_before = 0;       // measured seconds of earlier occasions
     double seconds_in_occasion = 0;  // measured seconds of this occasion
@@ -83,8 +83,8 @@ bool occasion_needs_round(const StopRule& rule, const OccasionProgress& progress
 // What a case has measured after an occasion, at the level of occasions.
 struct CaseMeasure {
     int occasions_done = 0;
-    int runs = 0;                   // the most of any build
-    double measured_seconds = 0;    // the least any build has spent: the time limit waits for all
+    int runs = 0;                 // the most of any build
+    double measured_seconds = 0;  // the least any build has spent: the time limit waits for all
     // Each build's log median per occasion, the baseline first, as
     // summarise_occasions gives them (occasion_summary.hpp).
     std::vector<std::vector<double>> log_medians;

@@ -30,8 +30,8 @@ std::optional<std::string> matrix_file_problem(const fs::path& path) {
         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
     if (n < 0) return fmt::format("{}: side length {} is negative", name, n);
     if (n == 0) return fmt::format("{}: side length 0 is impossible (at least 1)", name);
-    const std::uintmax_t needed =
-        size_field + sizeof(float) * static_cast<std::uintmax_t>(n) * static_cast<std::uintmax_t>(n);
+    const std::uintmax_t needed = size_field + sizeof(float) * static_cast<std::uintmax_t>(n) *
+                                                   static_cast<std::uintmax_t>(n);
     if (length < needed)
         return fmt::format("{}: {} bytes, but side length {} needs {}", name, length, n, needed);
     return std::nullopt;

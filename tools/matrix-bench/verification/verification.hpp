@@ -57,8 +57,8 @@ struct ExpectedResult {
     Program program{};
     std::vector<MatrixValues> inputs;
     std::int32_t n = 0;
-    MatrixValues exact;  // of `rows` only, one after another, when they are given
-    std::vector<std::int64_t> rows;  // the rows a sampled check looks at; empty: all
+    MatrixValues exact;                  // of `rows` only, one after another, when they are given
+    std::vector<std::int64_t> rows;      // the rows a sampled check looks at; empty: all
     std::optional<Verdict> unjudgeable;  // unchecked: unreadable or singular inputs
 };
 
