@@ -7,12 +7,12 @@
 #include "command_notes.hpp"
 #include "compare_command.hpp"
 #include "conform_command.hpp"
+#include "executable_directory.hpp"
 #include "file_commands.hpp"
 #include "interrupts.hpp"
 #include "option_checks.hpp"
 #include "run_command.hpp"
 #include "run_options.hpp"
-#include "system_state.hpp"
 #include "usage_hints.hpp"
 #include "version.hpp"
 

@@ -125,8 +125,6 @@ TEST(SystemState, ThisMachineIsDescribed) {
     EXPECT_GT(state.online_cpu_count, 0u);
     EXPECT_TRUE(state.load);
     EXPECT_NE(cpu_name(), "");
-    const fs::path directory = own_executable_directory(nullptr);
-    EXPECT_TRUE(fs::exists(directory / "system_state_test")) << directory;
 }
 
 }  // namespace

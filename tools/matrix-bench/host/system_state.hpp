@@ -63,9 +63,4 @@ std::string cpu_name_from_cpuinfo(const std::string& cpuinfo);
 // carries "hypervisor" inside a virtual machine; "unknown" without flags.
 std::string hypervisor_from_cpuinfo(const std::string& cpuinfo);
 
-// The directory of the running executable: /proc/self/exe on Linux,
-// _NSGetExecutablePath on macOS, else `argv0` (searched in $PATH when it has
-// no slash); "." when nothing tells.
-std::filesystem::path own_executable_directory(const char* argv0);
-
 }  // namespace matrix_bench
