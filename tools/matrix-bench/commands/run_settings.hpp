@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cpu_choice.hpp"
+#include "programs.hpp"
 #include "suite_run.hpp"
 
 namespace matrix_bench {
@@ -23,7 +24,7 @@ inline constexpr double default_max_seconds = 4;
 
 struct RunOptions {
     std::vector<std::string> programs;  // none: all
-    std::vector<std::int32_t> sizes{256, 512, 1024};
+    std::vector<std::int32_t> sizes{default_side_lengths.begin(), default_side_lengths.end()};
     std::optional<int> repetitions;  // none: run until the precision or the time limit
     double precision_percent = 100 * StopRule{}.precision;
     int min_runs = StopRule{}.min_runs;

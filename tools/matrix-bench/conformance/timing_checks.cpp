@@ -50,11 +50,13 @@ std::int32_t largest_timing_size(Program program) {
     return first_run_size;
 }
 
-// Floating-point operations no correct kernel can do without: at least n³
-// multiplications and as many additions for the product and the inversion.
+// Floating-point operations no correct kernel can do without: those its
+// loops count. The addition's throughput counts bytes, and a time too short
+// for its few flops is not a unit's mistake that this could tell.
 std::optional<double> least_flops(Program program, std::int32_t n) {
-    if (program == Program::dense_addition) return std::nullopt;
-    return 2.0 * n * n * n;
+    const ProgramFacts& row = program_facts(program);
+    if (row.throughput_measure != WorkMeasure::flops) return std::nullopt;
+    return row.flops.at(n);
 }
 
 std::vector<std::string> ended_well(const ObservedRun& run) {
@@ -160,7 +162,7 @@ constexpr double least_printed_share_of_cpu_growth = 1.0 / 32;
 // addition's small kernel it never does.
 void add_growth_problem(Program program, const TimedRun& small, const TimedRun& large,
                         std::vector<std::string>& problems) {
-    if (!small.ms || !large.ms || program == Program::dense_addition) return;
+    if (!small.ms || !large.ms || program_facts(program).flops.degree() < 3) return;
     const double cpu_growth = large.run.child.cpu_ms - small.run.child.cpu_ms;
     const double printed_growth = *large.ms - *small.ms;
     if (cpu_growth >= 100 && printed_growth < least_printed_share_of_cpu_growth * cpu_growth)
@@ -240,7 +242,7 @@ ThreadJudgement judge_threads(const TimedRun& first, const std::vector<TimedRun>
 // wrong unit cannot drive the size into a run that times out.
 std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
     std::vector<TimedRun> runs{std::move(probe)};
-    const double exponent = program.program == Program::dense_addition ? 0.5 : 1.0 / 3;
+    const double exponent = 1.0 / program_facts(program.program).flops.degree();
     const std::int32_t largest = largest_timing_size(program.program);
     const double limit_ms = program.settings->timeout_seconds * 1e3;
     while (true) {

@@ -64,7 +64,9 @@ TimeRange kernel_seconds(Program program, std::int32_t n, double flops) {
 
 TimeRange file_seconds(double bytes) { return {bytes / file_fast, bytes / file_slow}; }
 
-int file_count(Program program) { return program == Program::gauss_jordan ? 1 : 2; }
+double file_count(Program program) {
+    return static_cast<double>(program_facts(program).input_count);
+}
 
 // A product this large is verified on a sample of rows (verification.hpp).
 bool sampled(Program program, std::int32_t n) {
@@ -74,7 +76,7 @@ bool sampled(Program program, std::int32_t n) {
 }  // namespace
 
 std::uint64_t program_memory_bytes(Program program, std::int32_t n) {
-    const std::uint64_t matrices = program == Program::gauss_jordan ? 4 : 3;
+    const auto matrices = static_cast<std::uint64_t>(program_facts(program).resident_matrices);
     return bytes_per_element_squared(n, 4 * matrices) + program_overhead_bytes;
 }
 
@@ -83,24 +85,11 @@ std::uint64_t verification_memory_bytes(Program program, std::int32_t n) {
     // as floats; the inversion's double augmented matrix, inverse, |inverse|
     // and |A| at its peak.
     const std::uint64_t floats =
-        static_cast<std::uint64_t>(file_count(program) + 2) - (sampled(program, n) ? 1 : 0);
+        program_facts(program).input_count + 2 - (sampled(program, n) ? 1 : 0);
     const std::uint64_t doubles = program == Program::gauss_jordan ? 2 + 1 + 1 + 1 : 0;
     const std::uint64_t sample =
         sampled(program, n) ? 4 * static_cast<std::uint64_t>(sampled_row_count) * n : 0;
     return bytes_per_element_squared(n, 4 * floats + 8 * doubles) + sample;
-}
-
-double kernel_flops(Program program, std::int32_t n) {
-    const double side = n;
-    switch (program) {
-        case Program::gauss_jordan:  // each pivot: every other row over twice the width
-            return 4 * side * side * side;
-        case Program::dense_product:
-            return 2 * side * side * side;
-        case Program::dense_addition:
-            return side * side;
-    }
-    return 0;
 }
 
 TimeRange operator+(TimeRange a, TimeRange b) { return {a.low + b.low, a.high + b.high}; }
@@ -109,7 +98,7 @@ TimeRange operator*(double factor, TimeRange range) {
 }
 
 TimeRange program_run_seconds(Program program, std::int32_t n) {
-    return kernel_seconds(program, n, kernel_flops(program, n)) +
+    return kernel_seconds(program, n, flops_upper_bound(program, n)) +
            file_seconds(4 * squared(n) * (file_count(program) + 1));
 }
 
@@ -121,12 +110,12 @@ TimeRange verification_seconds(Program program, std::int32_t n) {
     const TimeRange reading = file_seconds(4 * squared(n) * (file_count(program) + 1));
     if (sampled(program, n))
         return reading +
-               kernel_seconds(program, n, kernel_flops(program, n) * sampled_row_count / n);
+               kernel_seconds(program, n, flops_upper_bound(program, n) * sampled_row_count / n);
     if (program != Program::gauss_jordan)
-        return reading + kernel_seconds(program, n, kernel_flops(program, n));
-    const TimeRange reference = kernel_seconds(program, n, kernel_flops(program, n));
+        return reading + kernel_seconds(program, n, flops_upper_bound(program, n));
+    const TimeRange reference = kernel_seconds(program, n, flops_upper_bound(program, n));
     // When bits differ: the double inverse and the bound's two products per row.
-    const TimeRange bound = 2 * kernel_seconds(program, n, 2 * kernel_flops(program, n));
+    const TimeRange bound = 2 * kernel_seconds(program, n, 2 * flops_upper_bound(program, n));
     return reading + TimeRange{reference.low, reference.high + bound.high};
 }
 

@@ -26,9 +26,6 @@ std::uint64_t program_memory_bytes(Program program, std::int32_t n);
 // result, and for the inversion the bound's double-precision inverse as well.
 std::uint64_t verification_memory_bytes(Program program, std::int32_t n);
 
-// Floating-point operations of one run's kernel.
-double kernel_flops(Program program, std::int32_t n);
-
 // A span of seconds, low (fast machine, warm caches) to high.
 struct TimeRange {
     double low = 0;

@@ -1,12 +1,50 @@
 #include "programs.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace matrix_bench {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> names{"gauss-jordan", "dense-product", "dense-addition"};
+// One row a program. The inversion updates, for each of its n pivots, the
+// n - 1 other rows over the augmented matrix's 2n columns with a multiply
+// and a subtract; it reads T, works on the augmented matrix and writes the
+// inverse. The product does n³ multiplies and as many adds; the addition n²
+// adds over two arrays read and one written.
+const std::array<ProgramFacts, 3> facts{{
+    {.program = Program::gauss_jordan,
+     .name = "gauss-jordan",
+     .inputs = {"T.dat", ""},
+     .input_count = 1,
+     .default_input = InputKind::dominant,
+     .flops = {.c3 = 4, .c2 = -4},
+     .kernel_bytes = {.c2 = 4 * (1 + 2 + 1)},
+     .throughput_measure = WorkMeasure::flops,
+     .throughput_unit = "GFLOP/s",
+     .resident_matrices = 4},
+    {.program = Program::dense_product,
+     .name = "dense-product",
+     .inputs = {"M1.dat", "M2.dat"},
+     .input_count = 2,
+     .default_input = InputKind::uniform,
+     .flops = {.c3 = 2},
+     .kernel_bytes = {.c2 = 4 * 3},
+     .throughput_measure = WorkMeasure::flops,
+     .throughput_unit = "GFLOP/s",
+     .resident_matrices = 3},
+    {.program = Program::dense_addition,
+     .name = "dense-addition",
+     .inputs = {"M1.dat", "M2.dat"},
+     .input_count = 2,
+     .default_input = InputKind::uniform,
+     .flops = {.c2 = 1},
+     .kernel_bytes = {.c2 = 4 * 3},
+     .throughput_measure = WorkMeasure::bytes,
+     .throughput_unit = "GB/s",
+     .resident_matrices = 3},
+}};
+
 constexpr std::array<std::string_view, 4> kind_names{"uniform", "dominant", "identity", "special"};
 
 template <class Enum, std::size_t size>
@@ -19,13 +57,31 @@ std::optional<Enum> enum_named(const std::array<std::string_view, size>& table,
 
 }  // namespace
 
-std::string_view program_name(Program program) { return names[static_cast<std::size_t>(program)]; }
-
-std::optional<Program> program_named(std::string_view name) {
-    return enum_named<Program>(names, name);
+double Polynomial::bound_above(double n) const {
+    const double sum =
+        std::max(c3, 0.0) + std::max(c2, 0.0) + std::max(c1, 0.0) + std::max(c0, 0.0);
+    double power = 1;
+    for (int i = 0; i < degree(); ++i) power *= n;
+    return sum * power;
 }
 
-std::vector<std::string> program_names() { return {names.begin(), names.end()}; }
+const ProgramFacts& program_facts(Program program) {
+    return facts[static_cast<std::size_t>(program)];
+}
+
+std::string_view program_name(Program program) { return program_facts(program).name; }
+
+std::optional<Program> program_named(std::string_view name) {
+    for (const ProgramFacts& row : facts)
+        if (row.name == name) return row.program;
+    return std::nullopt;
+}
+
+std::vector<std::string> program_names() {
+    std::vector<std::string> names;
+    for (const ProgramFacts& row : facts) names.emplace_back(row.name);
+    return names;
+}
 
 std::vector<Program> programs_named_or_all(const std::vector<std::string>& names) {
     if (names.empty()) return {all_programs.begin(), all_programs.end()};
@@ -39,13 +95,11 @@ std::vector<Program> programs_named_or_all(const std::vector<std::string>& names
 }
 
 std::vector<std::string> input_files(Program program) {
-    if (program == Program::gauss_jordan) return {"T.dat"};
-    return {"M1.dat", "M2.dat"};
+    const ProgramFacts& row = program_facts(program);
+    return {row.inputs.begin(), row.inputs.begin() + row.input_count};
 }
 
-InputKind default_input_kind(Program program) {
-    return program == Program::gauss_jordan ? InputKind::dominant : InputKind::uniform;
-}
+InputKind default_input_kind(Program program) { return program_facts(program).default_input; }
 
 std::string_view input_kind_name(InputKind kind) {
     return kind_names[static_cast<std::size_t>(kind)];
@@ -57,25 +111,19 @@ std::optional<InputKind> input_kind_named(std::string_view name) {
 
 std::vector<std::string> input_kind_names() { return {kind_names.begin(), kind_names.end()}; }
 
-std::string_view throughput_unit(Program program) {
-    return program == Program::dense_addition ? "GB/s" : "GFLOP/s";
+std::string_view throughput_unit(Program program) { return program_facts(program).throughput_unit; }
+
+double counted_work(Program program, std::int32_t n) {
+    const ProgramFacts& row = program_facts(program);
+    return (row.throughput_measure == WorkMeasure::flops ? row.flops : row.kernel_bytes).at(n);
 }
 
 double throughput(Program program, std::int32_t n, double kernel_ms) {
-    const double size = n;
-    double work = 0;  // flops, or bytes for the addition
-    switch (program) {
-        case Program::gauss_jordan:  // n columns, each updating n - 1 rows of 2n entries
-            work = 2.0 * size * (size - 1) * 2.0 * size;
-            break;
-        case Program::dense_product:
-            work = 2.0 * size * size * size;
-            break;
-        case Program::dense_addition:  // two arrays read, one written
-            work = 3.0 * size * size * sizeof(float);
-            break;
-    }
-    return work / (kernel_ms * 1e-3) * 1e-9;
+    return counted_work(program, n) / (kernel_ms * 1e-3) * 1e-9;
+}
+
+double flops_upper_bound(Program program, std::int32_t n) {
+    return program_facts(program).flops.bound_above(n);
 }
 
 }  // namespace matrix_bench

@@ -1,5 +1,7 @@
-// The three benchmark programs as matrix-bench knows them: their input files,
-// the inputs they get by default and how their throughput is counted.
+// The three benchmark programs as matrix-bench knows them: each one's facts
+// in one row (its name, input files, default inputs and sizes, the work and
+// bytes of its kernel as functions of n, the matrices it holds), and the
+// bounds that estimates and checks derive from that row.
 #pragma once
 
 #include <array>
@@ -23,6 +25,45 @@ enum class InputKind { uniform, dominant, identity, special };
 // port in Java or C# are, and 46340² is the largest square below 2³¹.
 inline constexpr std::int32_t largest_side_length = 46340;
 
+// The side lengths every program runs at when none are asked for.
+inline constexpr std::array<std::int32_t, 3> default_side_lengths{256, 512, 1024};
+
+// A count that grows with the side length n as c3·n³ + c2·n² + c1·n + c0.
+struct Polynomial {
+    double c3 = 0, c2 = 0, c1 = 0, c0 = 0;
+    double at(double n) const { return ((c3 * n + c2) * n + c1) * n + c0; }
+    // The highest power of n with a coefficient.
+    int degree() const { return c3 != 0 ? 3 : c2 != 0 ? 2 : c1 != 0 ? 1 : 0; }
+    // Its coefficients' positive parts at n's highest power: never below the
+    // count for any n >= 1, and the count itself where every coefficient is
+    // positive (4n³ for the inversion's 4n³ - 4n²).
+    double bound_above(double n) const;
+};
+
+// What a program's throughput counts: floating-point operations, or the
+// bytes its kernel reads and writes.
+enum class WorkMeasure { flops, bytes };
+
+struct ProgramFacts {
+    Program program;
+    std::string_view name;
+    std::array<std::string_view, 2> inputs;  // its input files, the unused one empty
+    std::size_t input_count;
+    InputKind default_input;
+    // The floating-point operations its kernel does, exactly as its loops
+    // count them.
+    Polynomial flops;
+    // The bytes of the arrays its kernel reads and writes, each counted once.
+    Polynomial kernel_bytes;
+    WorkMeasure throughput_measure;
+    std::string_view throughput_unit;
+    // n × n matrices of floats it holds at once: its inputs, its result and,
+    // for the inversion, the augmented matrix of twice the width.
+    int resident_matrices;
+};
+
+const ProgramFacts& program_facts(Program program);
+
 std::string_view program_name(Program program);
 std::optional<Program> program_named(std::string_view name);
 std::vector<std::string> program_names();
@@ -44,6 +85,13 @@ std::vector<std::string> input_kind_names();
 // "GFLOP/s" for the two arithmetic kernels, "GB/s" (bytes read and written)
 // for the addition.
 std::string_view throughput_unit(Program program);
+// The work its throughput counts at side length n: flops or bytes.
+double counted_work(Program program, std::int32_t n);
 double throughput(Program program, std::int32_t n, double kernel_ms);
+
+// At least the flops of the kernel at side length n, never fewer: for the
+// time a case may take, estimated before it starts, which must not come out
+// low.
+double flops_upper_bound(Program program, std::int32_t n);
 
 }  // namespace matrix_bench
