@@ -9,6 +9,7 @@
 
 #include "child_process.hpp"
 #include "disk_space.hpp"
+#include "huge_page_check.hpp"
 #include "input_generation.hpp"
 #include "internal_check.hpp"
 #include "interrupts.hpp"
@@ -197,6 +198,8 @@ bool CaseRun::warm_up(const RunPlace& place,
         progress(entry.build->name + " warm-up");
         for (int run = 0; run < warm_up_runs && still_running(entry) && !interrupted(); ++run)
             run_once(entry, program_, settings_, place);
+        if (still_running(entry) && !interrupted())
+            check_huge_pages(entry, program_, place.cpu, settings_.timeout_seconds);
         if (interrupted()) return false;
     }
     return true;

@@ -1,7 +1,11 @@
 // What a set of results was measured on: the machine and the date.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "huge_page_settings.hpp"
+#include "machine_limits.hpp"
 
 namespace matrix_bench {
 
@@ -13,6 +17,11 @@ struct MachineDescription {
     unsigned logical_cpus = 0;
     double memory_gib = 0;
     std::string operating_system;
+    // The system's transparent-huge-page settings; "unknown" in results
+    // saved before they were recorded.
+    HugePageSettings huge_pages;
+    // Measured by a run on the CPU it chose; none for results without them.
+    std::optional<MachineLimits> limits;
 };
 
 struct RunContext {

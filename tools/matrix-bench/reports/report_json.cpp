@@ -4,6 +4,7 @@
 
 #include "interrupts.hpp"
 #include "json_values.hpp"
+#include "machine_limits_json.hpp"
 #include "result_fields.hpp"
 
 namespace matrix_bench {
@@ -105,9 +106,13 @@ nlohmann::json system_state_json(const SystemState& state) {
 }  // namespace
 
 nlohmann::json machine_json(const MachineDescription& machine) {
-    return {{"host_name", machine.host_name},   {"cpu", machine.cpu},
-            {"cpu_model", machine.cpu_model},   {"logical_cpus", machine.logical_cpus},
-            {"memory_gib", machine.memory_gib}, {"operating_system", machine.operating_system}};
+    nlohmann::json record = {
+        {"host_name", machine.host_name},   {"cpu", machine.cpu},
+        {"cpu_model", machine.cpu_model},   {"logical_cpus", machine.logical_cpus},
+        {"memory_gib", machine.memory_gib}, {"operating_system", machine.operating_system}};
+    record["transparent_huge_pages"] = huge_page_settings_json(machine.huge_pages);
+    if (machine.limits) record["limits"] = limits_json(*machine.limits);
+    return record;
 }
 
 nlohmann::json results_document(const ReportInput& input) {

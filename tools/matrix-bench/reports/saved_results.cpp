@@ -12,6 +12,7 @@
 
 #include "json_values.hpp"
 #include "machine_drift.hpp"
+#include "machine_limits_json.hpp"
 #include "result_fields.hpp"
 #include "statistics.hpp"
 
@@ -110,6 +111,9 @@ SavedRun parse_saved_results(const std::string& text, const std::string& file) {
                 static_cast<unsigned>(number_or(machine, "logical_cpus", 0));
             run.context.machine.memory_gib = number_or(machine, "memory_gib", 0);
             run.context.machine.operating_system = text_or(machine, "operating_system", "unknown");
+            run.context.machine.huge_pages = huge_page_settings_from_json(
+                machine.value("transparent_huge_pages", json::object()));
+            run.context.machine.limits = limits_from_json(machine.value("limits", json()));
         }
         run.context.date = text_or(document, "date", "unknown");
         const auto complete = document.find("complete");

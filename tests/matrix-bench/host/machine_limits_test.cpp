@@ -1,0 +1,155 @@
+// The machine's limits: cache sizes as sysfs writes them, the level that
+// holds a working set, the ladder's step that stands for a level, the
+// huge-page settings, and the probe's record (its structure, not its speed).
+#include "machine_limits.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "huge_page_settings.hpp"
+#include "limits_probe.hpp"
+
+using namespace matrix_bench;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kib = 1024;
+constexpr std::uint64_t mib = 1024 * kib;
+
+void write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+fs::path temporary_directory() {
+    std::string pattern = (fs::temp_directory_path() / "machine-limits-XXXXXX").string();
+    return ::mkdtemp(pattern.data());
+}
+
+TEST(CacheSizes, AsSysfsWritesThem) {
+    const std::vector<std::pair<std::string, std::optional<std::uint64_t>>> cases{
+        {"48K", 48 * kib}, {"32768K", 32 * mib}, {"1M", mib},         {"2G", 2048 * mib},
+        {"512", 512},      {"", std::nullopt},   {"K", std::nullopt}, {"12X", std::nullopt},
+    };
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(parse_cache_size(text), bytes) << text;
+}
+
+// Instruction caches are left out, each level comes once, in order, and an
+// entry missing a file is skipped.
+TEST(CacheSizes, ReadFromACpusCacheDirectory) {
+    const fs::path root = temporary_directory();
+    const auto cache = [&](const std::string& index, const std::string& level,
+                           const std::string& type, const std::string& size) {
+        write(root / index / "level", level + "\n");
+        write(root / index / "type", type + "\n");
+        if (!size.empty()) write(root / index / "size", size + "\n");
+    };
+    cache("index3", "3", "Unified", "32768K");
+    cache("index0", "1", "Data", "48K");
+    cache("index1", "1", "Instruction", "32K");
+    cache("index2", "2", "Unified", "1024K");
+    cache("index4", "4", "Unified", "");
+    const std::vector<CacheLevel> caches = read_cache_levels(root);
+    ASSERT_EQ(caches.size(), 3u);
+    EXPECT_EQ(caches[0].level, 1);
+    EXPECT_EQ(caches[0].bytes, 48 * kib);
+    EXPECT_EQ(caches[1].bytes, mib);
+    EXPECT_EQ(caches[2].bytes, 32 * mib);
+    EXPECT_TRUE(read_cache_levels(root / "absent").empty());
+    fs::remove_all(root);
+}
+
+const std::vector<CacheLevel> zen_caches{{1, 48 * kib}, {2, mib}, {3, 32 * mib}};
+
+TEST(Levels, TheFirstCacheThatHoldsTheWorkingSet) {
+    const std::vector<std::pair<double, MemoryLevel>> cases{
+        {1, MemoryLevel::l1},
+        {48.0 * kib, MemoryLevel::l1},
+        {48.0 * kib + 1, MemoryLevel::l2},
+        {256.0 * kib, MemoryLevel::l2},
+        {4.0 * mib, MemoryLevel::l3},
+        {32.0 * mib, MemoryLevel::l3},
+        {33.0 * mib, MemoryLevel::memory},
+    };
+    for (const auto& [bytes, level] : cases)
+        EXPECT_EQ(level_holding(zen_caches, bytes), level) << bytes;
+    EXPECT_EQ(level_holding({}, 1), MemoryLevel::memory);
+    // Without an L3 the memory comes after the L2.
+    EXPECT_EQ(level_holding({{1, 32 * kib}, {2, mib}}, 2.0 * mib), MemoryLevel::memory);
+}
+
+TEST(Levels, TheLadderRunsFromSixteenKibToFourTimesTheLastCache) {
+    const std::vector<std::uint64_t> sizes = ladder_working_sets(zen_caches);
+    EXPECT_EQ(sizes.front(), 16 * kib);
+    EXPECT_EQ(sizes.back(), 128 * mib);
+    EXPECT_EQ(sizes.size(), 14u);
+    EXPECT_EQ(ladder_working_sets({}).back(), 64 * mib);
+}
+
+// Each level reads the step on its plateau: the largest up to half its
+// size and above the level below; memory the first from four times the
+// last cache.
+TEST(Levels, EachLevelsBandwidthIsTheStepOnItsPlateau) {
+    MachineLimits limits;
+    limits.caches = zen_caches;
+    for (std::uint64_t bytes : ladder_working_sets(zen_caches))
+        limits.ladders[static_cast<std::size_t>(AccessMix::read_only)].push_back(
+            {bytes, {static_cast<double>(bytes / kib), 0, 0}});
+    const auto at = [&](MemoryLevel level) {
+        return level_bandwidth(limits, AccessMix::read_only, level)->median;
+    };
+    EXPECT_EQ(at(MemoryLevel::l1), 16);
+    EXPECT_EQ(at(MemoryLevel::l2), 512);
+    EXPECT_EQ(at(MemoryLevel::l3), 16 * 1024);
+    EXPECT_EQ(at(MemoryLevel::memory), 128 * 1024);
+    // A mix without a ladder, and a machine without caches, have none.
+    EXPECT_FALSE(level_bandwidth(limits, AccessMix::read_write, MemoryLevel::l1));
+    limits.caches.clear();
+    EXPECT_FALSE(level_bandwidth(limits, AccessMix::read_only, MemoryLevel::l1));
+}
+
+TEST(HugePageSettings, TheBracketedChoice) {
+    EXPECT_EQ(selected_choice("always [madvise] never\n"), "madvise");
+    EXPECT_EQ(selected_choice("[always] madvise never"), "always");
+    EXPECT_EQ(selected_choice("always defer defer+madvise madvise [never]"), "never");
+    EXPECT_EQ(selected_choice("always madvise never"), std::nullopt);
+    EXPECT_EQ(selected_choice("[]"), std::nullopt);
+
+    const fs::path root = temporary_directory();
+    write(root / "sys/kernel/mm/transparent_hugepage/enabled", "always madvise [never]\n");
+    const HugePageSettings settings = read_huge_page_settings(root);
+    EXPECT_EQ(settings.enabled, "never");
+    EXPECT_EQ(settings.defrag, "unknown");
+    fs::remove_all(root);
+}
+
+// The probe on a machine whose caches are unknown: every mix has a step for
+// each working set of the ladder, and every rate lies within its interval.
+TEST(LimitsProbe, RecordsEveryMixOverTheWholeLadder) {
+    const fs::path root = temporary_directory();
+    const MachineLimits limits = measure_machine_limits(std::nullopt, root);
+    EXPECT_FALSE(limits.cpu);
+    EXPECT_TRUE(limits.caches.empty());
+    const auto within = [](const MeasuredRate& rate) {
+        return rate.median > 0 && rate.low <= rate.median && rate.median <= rate.high;
+    };
+    EXPECT_TRUE(within(limits.peak_gflops));
+    for (AccessMix mix : all_access_mixes) {
+        const std::vector<LadderStep>& ladder = limits.ladder(mix);
+        ASSERT_EQ(ladder.size(), ladder_working_sets({}).size()) << access_mix_name(mix);
+        for (std::size_t i = 0; i < ladder.size(); ++i) {
+            EXPECT_EQ(ladder[i].working_set_bytes, ladder_working_sets({})[i]);
+            EXPECT_TRUE(within(ladder[i].gb_per_s)) << access_mix_name(mix) << " " << i;
+        }
+    }
+    EXPECT_GT(limits.seconds, 0);
+    EXPECT_NE(describe_limits(limits).find("GFLOP/s multiplies and adds"), std::string::npos);
+    fs::remove_all(root);
+}
+
+}  // namespace

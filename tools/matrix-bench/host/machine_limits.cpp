@@ -1,0 +1,133 @@
+#include "machine_limits.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+#include "text_file.hpp"
+
+namespace matrix_bench {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<std::string_view, 3> mix_names{"two_reads_one_write", "read_only",
+                                                    "read_write"};
+constexpr std::array<std::string_view, 4> level_names{"L1", "L2", "L3", "memory"};
+
+std::string trimmed(const std::string& text) {
+    const auto end = text.find_last_not_of(" \n\t");
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+// The cache at `level` (1 for L1), if the machine has it.
+const CacheLevel* cache_at(const std::vector<CacheLevel>& caches, int level) {
+    for (const CacheLevel& cache : caches)
+        if (cache.level == level) return &cache;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string_view access_mix_name(AccessMix mix) { return mix_names[static_cast<std::size_t>(mix)]; }
+
+std::optional<AccessMix> access_mix_named(std::string_view name) {
+    for (AccessMix mix : all_access_mixes)
+        if (access_mix_name(mix) == name) return mix;
+    return std::nullopt;
+}
+
+std::string_view memory_level_name(MemoryLevel level) {
+    return level_names[static_cast<std::size_t>(level)];
+}
+
+MemoryLevel level_holding(const std::vector<CacheLevel>& caches, double bytes) {
+    for (const CacheLevel& cache : caches)
+        if (cache.level >= 1 && cache.level <= 3 && bytes <= static_cast<double>(cache.bytes))
+            return static_cast<MemoryLevel>(cache.level - 1);
+    return MemoryLevel::memory;
+}
+
+std::optional<MeasuredRate> level_bandwidth(const MachineLimits& limits, AccessMix mix,
+                                            MemoryLevel level) {
+    if (limits.caches.empty()) return std::nullopt;
+    double lowest = 0;
+    double highest = 0;
+    if (level == MemoryLevel::memory) {
+        lowest = 4.0 * static_cast<double>(limits.caches.back().bytes);
+        highest = 1e300;
+    } else {
+        const int number = static_cast<int>(level) + 1;
+        const CacheLevel* cache = cache_at(limits.caches, number);
+        if (!cache) return std::nullopt;
+        const CacheLevel* below = cache_at(limits.caches, number - 1);
+        lowest = below ? static_cast<double>(below->bytes) + 1 : 0;
+        highest = static_cast<double>(cache->bytes) / 2;
+    }
+    std::optional<MeasuredRate> found;
+    for (const LadderStep& step : limits.ladder(mix)) {
+        const auto bytes = static_cast<double>(step.working_set_bytes);
+        if (bytes < lowest || bytes > highest) continue;
+        // Memory takes the first step past its threshold, a cache its last.
+        found = step.gb_per_s;
+        if (level == MemoryLevel::memory) break;
+    }
+    return found;
+}
+
+std::string describe_limits(const MachineLimits& limits) {
+    std::vector<std::string> levels;
+    for (MemoryLevel level :
+         {MemoryLevel::l1, MemoryLevel::l2, MemoryLevel::l3, MemoryLevel::memory})
+        if (const auto rate = level_bandwidth(limits, AccessMix::read_only, level))
+            levels.push_back(fmt::format("{} {:.3g}", memory_level_name(level), rate->median));
+    return fmt::format(
+        "limits of {} measured in {:.1f} s: {:.3g} GFLOP/s multiplies and adds{}",
+        limits.cpu ? fmt::format("CPU {}", *limits.cpu) : "an unpinned CPU", limits.seconds,
+        limits.peak_gflops.median,
+        levels.empty() ? "" : fmt::format("; read only, GB/s: {}", fmt::join(levels, ", ")));
+}
+
+std::optional<std::uint64_t> parse_cache_size(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end == text.data()) return std::nullopt;
+    const std::string_view unit(end, static_cast<std::size_t>(text.data() + text.size() - end));
+    if (unit.empty()) return value;
+    if (unit == "K") return value << 10;
+    if (unit == "M") return value << 20;
+    if (unit == "G") return value << 30;
+    return std::nullopt;
+}
+
+std::vector<CacheLevel> read_cache_levels(const fs::path& cache_directory) {
+    std::map<int, std::uint64_t> by_level;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(cache_directory, error)) {
+        if (entry.path().filename().string().rfind("index", 0) != 0) continue;
+        const auto type = read_text_file(entry.path() / "type");
+        const auto level = read_text_file(entry.path() / "level");
+        const auto size = read_text_file(entry.path() / "size");
+        if (!type || !level || !size || trimmed(*type) == "Instruction") continue;
+        const std::string level_text = trimmed(*level);
+        const auto bytes = parse_cache_size(trimmed(*size));
+        if (!bytes || !all_digits(level_text)) continue;
+        by_level[std::stoi(level_text)] = *bytes;
+    }
+    std::vector<CacheLevel> caches;
+    for (const auto& [level, bytes] : by_level) caches.push_back({level, bytes});
+    return caches;
+}
+
+std::vector<std::uint64_t> ladder_working_sets(const std::vector<CacheLevel>& caches) {
+    const std::uint64_t largest = caches.empty() ? std::uint64_t{16} << 20 : caches.back().bytes;
+    std::vector<std::uint64_t> sizes;
+    for (std::uint64_t bytes = std::uint64_t{16} << 10; bytes <= 4 * largest; bytes *= 2)
+        sizes.push_back(bytes);
+    return sizes;
+}
+
+}  // namespace matrix_bench
