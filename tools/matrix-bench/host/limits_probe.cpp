@@ -21,11 +21,11 @@ namespace {
 namespace kernels = limit_kernels;
 using Clock = std::chrono::steady_clock;
 
-// Each timed repetition moves at least this much, so that even the
-// first-level cache's takes a tenth of a millisecond.
-constexpr double bytes_per_repetition = 64.0 * (1 << 20);
+// Each timed repetition moves at least this much: the first-level cache's
+// take some 30 µs, far above the clock's resolution.
+constexpr double bytes_per_repetition = 16.0 * (1 << 20);
 // The compute loop's repetitions each take about this long.
-constexpr double compute_seconds = 2e-3;
+constexpr double compute_seconds = 0.3e-3;
 
 volatile float limits_sink = 0;
 

@@ -7,8 +7,11 @@
 
 namespace matrix_bench {
 
-// Repetitions of each measurement; nine give a 95 % interval of the median.
-inline constexpr int limit_repetitions = 9;
+// Repetitions of each measurement, each a fraction of a millisecond where
+// the working set allows: on a CPU shared with other work, a short
+// repetition is less often preempted, so most repetitions stay clean and
+// the median with them.
+inline constexpr int limit_repetitions = 15;
 
 // Measures on `cpu` (this thread pinned there for the while, then
 // restored), or wherever the thread runs when none is given or pinning

@@ -61,6 +61,8 @@ struct MachineLimits {
 
 // Where a working set lives: a cache level, or main memory past the last.
 enum class MemoryLevel { l1, l2, l3, memory };
+inline constexpr std::array<MemoryLevel, 4> all_memory_levels{MemoryLevel::l1, MemoryLevel::l2,
+                                                              MemoryLevel::l3, MemoryLevel::memory};
 std::string_view memory_level_name(MemoryLevel level);  // "L1", "L2", "L3", "memory"
 
 // The first cache that holds `bytes`; memory past the largest (or with no

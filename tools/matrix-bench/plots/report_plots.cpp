@@ -10,6 +10,7 @@
 
 #include "internal_check.hpp"
 #include "program_path.hpp"
+#include "roofline_plot.hpp"
 
 namespace matrix_bench {
 
@@ -173,7 +174,7 @@ std::string both_terminals(const std::string& stem, const std::string& plot) {
 
 }  // namespace
 
-PlotFiles plot_files(const Comparison& comparison) {
+PlotFiles plot_files(const Comparison& comparison, const std::optional<MachineLimits>& limits) {
     std::set<Program> measured;
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds)
@@ -230,6 +231,12 @@ PlotFiles plot_files(const Comparison& comparison) {
                 bar_width, build_count - 1, 100 * margin, 1 / reach, reach, 1 / (1 + margin),
                 1 + margin, ratio_tics(reach)));
     }
+    if (limits)
+        if (const RooflinePlot roofline = roofline_plot(comparison, *limits);
+            !roofline.data.empty()) {
+            files["roofline.dat"] = roofline.data;
+            script += roofline.script;
+        }
     files["plot.gp"] = script;
     return files;
 }

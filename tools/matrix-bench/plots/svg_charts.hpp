@@ -7,6 +7,7 @@
 #include <string>
 
 #include "comparison.hpp"
+#include "machine_limits.hpp"
 
 namespace matrix_bench {
 
@@ -15,6 +16,7 @@ struct SvgCharts {
     std::optional<std::string> problem;      // why there are none: no gnuplot, or it failed
 };
 
-SvgCharts svg_charts(const Comparison& comparison);
+SvgCharts svg_charts(const Comparison& comparison,
+                     const std::optional<MachineLimits>& limits = std::nullopt);
 
 }  // namespace matrix_bench

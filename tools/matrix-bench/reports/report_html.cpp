@@ -8,6 +8,8 @@
 
 #include "html_elements.hpp"
 #include "html_style.hpp"
+#include "limits_html.hpp"
+#include "limits_markdown.hpp"
 #include "machines_markdown.hpp"
 #include "report_markdown.hpp"
 #include "svg_charts.hpp"
@@ -119,6 +121,8 @@ Html navigation(const ResultSet& results, const Comparison& comparison) {
             // fmt, not "#" + string: g++ 12 gives a false -Wrestrict for the latter.
             element("a", {{"href", fmt::format("#{}", program_anchor(program))}},
                     program_name(program)));
+    if (!limits_table(results).rows.empty())
+        links.push_back(element("a", {{"href", fmt::format("#{}", limits_anchor)}}, "Limits"));
     links.push_back(element("a", {{"href", "#notes"}}, "Notes"));
     return element("nav", {}, links);
 }
@@ -327,7 +331,7 @@ Html notes_section(const ResultSet& results) {
 
 std::string results_html(const ReportInput& input) {
     const ComparisonTable table = comparison_table(input.comparison);
-    const SvgCharts charts = svg_charts(input.comparison);
+    const SvgCharts charts = svg_charts(input.comparison, input.results.context.machine.limits);
     const bool several = input.comparison.builds.size() > 1;
     std::vector<Html> body{header_section(input.results, input.comparison),
                            navigation(input.results, input.comparison),
@@ -336,6 +340,7 @@ std::string results_html(const ReportInput& input) {
     body.push_back(results_section(table));
     for (Program program : programs_of(input.comparison))
         body.push_back(program_section(program, table, charts, several));
+    if (auto limits = limits_section(input.results, charts)) body.push_back(std::move(*limits));
     body.push_back(notes_section(input.results));
     const Html head = concatenated(
         {Html{"<meta charset=\"utf-8\">"},

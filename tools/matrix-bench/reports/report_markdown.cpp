@@ -8,6 +8,7 @@
 
 #include "internal_check.hpp"
 #include "interrupts.hpp"
+#include "limits_markdown.hpp"
 #include "machines_markdown.hpp"
 #include "markdown_table.hpp"
 #include "ratio_figure.hpp"
@@ -378,7 +379,7 @@ std::string results_markdown(const ReportInput& input) {
     if (results.across_machines)
         text += "\n## Machines side by side\n\n" + machines_markdown(input.comparison) +
                 "\n## Each machine's cases\n";
-    return text + "\n" + comparison_markdown(input.comparison);
+    return text + "\n" + comparison_markdown(input.comparison) + limits_markdown(results);
 }
 
 }  // namespace matrix_bench

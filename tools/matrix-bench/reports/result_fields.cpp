@@ -337,8 +337,7 @@ const std::array fields = {
                 nullptr,
                 [](const json* saved, CaseResult& r) {
                     const std::string name = text_or(saved, "");
-                    for (MemoryLevel level : {MemoryLevel::l1, MemoryLevel::l2, MemoryLevel::l3,
-                                              MemoryLevel::memory})
+                    for (MemoryLevel level : all_memory_levels)
                         if (r.limit && memory_level_name(level) == name) r.limit->level = level;
                 }},
     ResultField{"limit.binding", "limit_binding", "string",
