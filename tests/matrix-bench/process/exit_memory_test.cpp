@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "test_support.hpp"
+
 using namespace matrix_bench;
 
 namespace {
@@ -38,6 +42,19 @@ TEST(ExitMemory, ATracedRunIsReadAtItsExit) {
     ASSERT_TRUE(use);
     EXPECT_GE(use->huge_page_kib, 0);
     EXPECT_FALSE(huge_pages_held("/no/such/program", options));
+}
+
+// A script that execs its program is followed through the exec, not killed
+// by the trap that a traced exec raises.
+TEST(ExitMemory, AScriptIsFollowedThroughItsExec) {
+    const test_support::ScratchDir dir;
+    const std::filesystem::path script = dir.path() / "program.sh";
+    test_support::write_file(script, "#!/bin/sh\nexec /bin/sh -c 'echo done > done.txt'\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    ExitMemoryOptions options;
+    options.working_directory = dir.path();
+    EXPECT_TRUE(huge_pages_held(script, options));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "done.txt"));
 }
 #endif
 

@@ -196,7 +196,8 @@ bool CaseRun::warm_up(const RunPlace& place,
                       const std::function<void(const std::string&)>& progress) {
     for (BuildCase& entry : entries_) {
         progress(entry.build->name + " warm-up");
-        for (int run = 0; run < warm_up_runs && still_running(entry) && !interrupted(); ++run)
+        // The last warm-up run is traced, for the huge pages it got.
+        for (int run = 1; run < warm_up_runs && still_running(entry) && !interrupted(); ++run)
             run_once(entry, program_, settings_, place);
         if (still_running(entry) && !interrupted())
             check_huge_pages(entry, program_, place.cpu, settings_.timeout_seconds);

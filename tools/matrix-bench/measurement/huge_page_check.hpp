@@ -1,5 +1,5 @@
-// Whether a build's matrices were backed by huge pages in a case: one run
-// beside the warm-up, outside the timed ones, whose huge pages are read
+// Whether a build's matrices were backed by huge pages in a case: its last
+// warm-up run, outside the timed ones, is traced and its huge pages read
 // before it releases memory and as it exits (exit_memory.hpp).
 #pragma once
 
@@ -14,7 +14,7 @@
 
 namespace matrix_bench {
 
-// Runs the build's program once more in its directory and keeps in its
+// Runs the build's program once, traced, in its directory and keeps in its
 // result the most huge pages it held and whether it advised any
 // mapping to take them, as the build asks for (none where they could not
 // be read).

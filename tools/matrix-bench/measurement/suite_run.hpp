@@ -64,8 +64,8 @@ struct CaseResult {
     std::int32_t n = 0;
     std::vector<MeasuredRun> runs;  // one per measured run, in round order
     long peak_resident_kib = 0;
-    // The most huge pages (AnonHugePages) its program held, in one run
-    // beside the warm-up, and whether it asked for them (a mapping
+    // The most huge pages (AnonHugePages) its program held, in its last
+    // warm-up run, and whether it asked for them (a mapping
     // advised to take huge pages); none where they were not read.
     std::optional<long> huge_page_kib;
     std::optional<bool> huge_pages_asked;

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "interrupts.hpp"
+
 #if defined(__linux__)
 #include <sched.h>
 #include <sys/ptrace.h>
@@ -48,6 +50,7 @@ namespace {
 
 // In the child between fork and exec: only calls that are safe there.
 [[noreturn]] void exec_traced(const std::string& path, const ExitMemoryOptions& options) {
+    ::setpgid(0, 0);
     if (options.cpu) {
         cpu_set_t only;
         CPU_ZERO(&only);
@@ -103,19 +106,10 @@ void look_at_smaps(pid_t child, std::optional<HugePageUse>& most) {
     most->advised = most->advised || use->advised;
 }
 
-}  // namespace
-
-std::optional<HugePageUse> huge_pages_held(const std::filesystem::path& program,
-                                           const ExitMemoryOptions& options) {
-    // The child changes directory before it execs.
-    const std::string path = std::filesystem::absolute(program).string();
-    const pid_t child = ::fork();
-    if (child < 0) return std::nullopt;
-    if (child == 0) exec_traced(path, options);
-
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(options.timeout_seconds));
+// Follows the traced child from its exec to its end, reading its smaps
+// before each munmap and at its exit; nothing where it did not end before
+// the deadline.
+std::optional<HugePageUse> follow(pid_t child, std::chrono::steady_clock::time_point deadline) {
     constexpr int system_call_stop = SIGTRAP | 0x80;  // with PTRACE_O_TRACESYSGOOD
     std::optional<HugePageUse> most;
     int status = 0;
@@ -126,20 +120,45 @@ std::optional<HugePageUse> huge_pages_held(const std::filesystem::path& program,
         if (first) {
             first = false;
             ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
-                     PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+                     PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXIT | PTRACE_O_TRACEEXEC |
+                         PTRACE_O_EXITKILL);
         } else if (WSTOPSIG(status) == system_call_stop) {
             if (system_call_of(child) == SYS_munmap) look_at_smaps(child, most);
-        } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+        } else if (status >> 16 == PTRACE_EVENT_EXIT) {
             look_at_smaps(child, most);
-        } else {
-            pass_on = WSTOPSIG(status);  // a signal of its own, delivered
+        } else if (status >> 16 == 0) {
+            // A signal of its own, delivered; another event (a later exec,
+            // as a script's) delivers nothing.
+            pass_on = WSTOPSIG(status);
         }
         ::ptrace(PTRACE_SYSCALL, child, nullptr,
                  reinterpret_cast<void*>(static_cast<long>(pass_on)));
     }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<HugePageUse> huge_pages_held(const std::filesystem::path& program,
+                                           const ExitMemoryOptions& options) {
+    // The child changes directory before it execs.
+    const std::string path = std::filesystem::absolute(program).string();
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) exec_traced(path, options);
+    // A group of its own, as every program run has: an interrupt kills it,
+    // and so does the end of the run, with all the program started.
+    ::setpgid(child, child);
+    running_child_group.store(child);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(options.timeout_seconds));
+    const std::optional<HugePageUse> use = follow(child, deadline);
+    running_child_group.store(0);
+    ::kill(-child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return use;
 }
 
 #else
