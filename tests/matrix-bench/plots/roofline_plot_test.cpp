@@ -44,9 +44,12 @@ TEST(RooflinePlot, EachCasesLimitAndAPointPerBuild) {
     for (CaseResult& r : results) r.limit = case_limit(r.program, r.n, limits);
     const Comparison comparison = compare_builds({"base", "fa\"st"}, results);
     const RooflinePlot plot = roofline_plot(comparison, limits);
-    EXPECT_NE(plot.data.find("x limit label\n0.5 16.666666666666668 \"64\"\n"), std::string::npos) << plot.data;
+    EXPECT_NE(plot.data.find("x limit label\n0.5 16.666666666666668 \"64\"\n"), std::string::npos)
+        << plot.data;
     // The second size stands a quarter of an octave to the right.
-    EXPECT_NE(plot.data.find("\n0.5946035575013605 16.666666666666668 \"256\"\n"), std::string::npos) << plot.data;
+    EXPECT_NE(plot.data.find("\n0.5946035575013605 16.666666666666668 \"256\"\n"),
+              std::string::npos)
+        << plot.data;
     EXPECT_NE(plot.data.find("x \"base\" type above\n0.5 "), std::string::npos) << plot.data;
     EXPECT_NE(plot.data.find("x \"fa_st\" type above\n0.5 "), std::string::npos) << plot.data;
     EXPECT_NE(plot.data.find(" 7 \"300 %\"\n"), std::string::npos) << plot.data;

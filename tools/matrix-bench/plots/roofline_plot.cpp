@@ -99,7 +99,8 @@ RooflinePlot roofline_plot(const Comparison& comparison, const MachineLimits& li
     for (MemoryLevel level : all_memory_levels)
         if (const auto rate = level_bandwidth(limits, AccessMix::read_only, level))
             roofs += fmt::format(
-                ", \\\n  ({1:.6g} * x < {0:.6g} ? {1:.6g} * x : {0:.6g}) with lines lw 2 dt 2 lc rgb '{2}' "
+                ", \\\n  ({1:.6g} * x < {0:.6g} ? {1:.6g} * x : {0:.6g}) with lines lw 2 dt 2 lc "
+                "rgb '{2}' "
                 "title '{3} read only {1:.3g} GB/s'",
                 limits.peak_gflops.median, rate->median,
                 level_colours[static_cast<std::size_t>(level)], memory_level_name(level));

@@ -83,9 +83,10 @@ LimitsTable limits_table(const ResultSet& results) {
 std::string limits_markdown(const ResultSet& results) {
     const LimitsTable table = limits_table(results);
     if (table.rows.empty()) return "";
-    return fmt::format("\n## The machine's limits\n\nMeasured on one core before the first case "
-           "(each the median of {} repetitions and its 95 % interval; docs/roofline.md):\n\n",
-                       limit_repetitions) +
+    return fmt::format(
+               "\n## The machine's limits\n\nMeasured on one core before the first case "
+               "(each the median of {} repetitions and its 95 % interval; docs/roofline.md):\n\n",
+               limit_repetitions) +
            markdown_table(table.header, table.rows);
 }
 
