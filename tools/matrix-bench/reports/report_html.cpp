@@ -155,6 +155,7 @@ Html verdict_cell(const BuildFigures* figures, const std::string& cell) {
                         text(" " + cell)});
     };
     if (!result.succeeded()) return marked("bad", "✘");
+    if (!result.measured()) return element("td", cell);  // left out by the size ladder
     if (result.verdict.outcome == Verdict::Outcome::unchecked) return marked("warn", "?");
     return marked("good", "✔");
 }

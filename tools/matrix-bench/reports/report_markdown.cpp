@@ -99,6 +99,7 @@ std::string relation_text(const BuildFigures& figures) {
 
 std::string verdict_text(const CaseResult& result) {
     if (!result.failure.empty()) return "FAILED: " + result.failure;
+    if (!result.measured()) return result.not_measured;
     const Verdict& verdict = result.verdict;
     std::string text(outcome_name(verdict.outcome));
     // Results saved before exactness was judged have no count of differences.

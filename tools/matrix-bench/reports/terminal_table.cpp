@@ -21,6 +21,7 @@ std::string short_verdict(const CaseResult& result) {
     constexpr std::size_t longest = 28;
     const std::string text = verdict_text(result);
     if (text.size() <= longest) return text;
+    if (!result.measured()) return "not measured";  // why: a line under the table
     if (!result.failure.empty()) return text.substr(0, longest - 3) + "...";
     return std::string(outcome_name(result.verdict.outcome));
 }
@@ -132,9 +133,14 @@ std::string verdict_summary(const Comparison& comparison) {
     int total = 0;
     std::map<std::string, int> others;  // outcome words other than exact, by count
     int exact = 0;
+    int left_out = 0;  // by the size ladder: no result to judge
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds) {
             const CaseResult& result = figures.result;
+            if (!result.measured()) {
+                ++left_out;
+                continue;
+            }
             ++total;
             if (!result.failure.empty())
                 ++others["failed"];
@@ -143,12 +149,15 @@ std::string verdict_summary(const Comparison& comparison) {
             else
                 ++others[std::string(outcome_name(result.verdict.outcome))];
         }
-    if (total == 1 && exact == 1) return "1 result exact";
-    if (total > 0 && exact == total) return fmt::format("all {} results exact", total);
+    const std::string left_out_note =
+        left_out > 0 ? fmt::format(" ({} left out by --run-limit)", left_out) : "";
+    if (total == 1 && exact == 1) return "1 result exact" + left_out_note;
+    if (total > 0 && exact == total)
+        return fmt::format("all {} results exact{}", total, left_out_note);
     std::vector<std::string> parts;
     for (const auto& [word, count] : others) parts.push_back(fmt::format("{} {}", count, word));
-    return fmt::format("{} of {} {} exact; {}", exact, total, total == 1 ? "result" : "results",
-                       fmt::join(parts, ", "));
+    return fmt::format("{} of {} {} exact; {}{}", exact, total, total == 1 ? "result" : "results",
+                       fmt::join(parts, ", "), left_out_note);
 }
 
 std::string other_work_note(const Comparison& comparison) {
@@ -158,6 +167,25 @@ std::string other_work_note(const Comparison& comparison) {
                 return fmt::format(" ({}: not the same work)", other_work_mark);
     return "";
 }
+
+namespace {
+
+// Each build's first size left out of each program by the size ladder, and
+// why: the sizes above it are left out too.
+std::string left_out_lines(const Comparison& comparison) {
+    std::set<std::pair<Program, std::string>> told;
+    std::string text;
+    for (const CaseComparison& one_case : comparison.cases)
+        for (const BuildFigures& figures : one_case.builds) {
+            const CaseResult& result = figures.result;
+            if (result.measured() || !told.emplace(result.program, result.build).second) continue;
+            text += fmt::format("{} {}: {}\n", program_name(result.program), result.build,
+                                result.not_measured);
+        }
+    return text;
+}
+
+}  // namespace
 
 std::string terminal_table(const Comparison& comparison, const std::string& whole_table_at) {
     const bool several = comparison.builds.size() > 1;
@@ -184,6 +212,7 @@ std::string terminal_table(const Comparison& comparison, const std::string& whol
     text += verdict_summary(comparison) + other_work_note(comparison) +
             "; the whole table: " + whole_table_at + "\n";
     if (const auto line = mark_line(comparison, several)) text += *line + "\n";
+    text += left_out_lines(comparison);
     if (several)
         text += fmt::format(
             "vs {0}: {0}'s time / the build's, 95 % interval; faster or slower "
