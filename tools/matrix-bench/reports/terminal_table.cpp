@@ -133,14 +133,10 @@ std::string verdict_summary(const Comparison& comparison) {
     int total = 0;
     std::map<std::string, int> others;  // outcome words other than exact, by count
     int exact = 0;
-    int left_out = 0;  // by the size ladder: no result to judge
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds) {
             const CaseResult& result = figures.result;
-            if (!result.measured()) {
-                ++left_out;
-                continue;
-            }
+            if (!result.measured()) continue;  // left out by the size ladder: nothing to judge
             ++total;
             if (!result.failure.empty())
                 ++others["failed"];
@@ -149,15 +145,12 @@ std::string verdict_summary(const Comparison& comparison) {
             else
                 ++others[std::string(outcome_name(result.verdict.outcome))];
         }
-    const std::string left_out_note =
-        left_out > 0 ? fmt::format(" ({} left out by --run-limit)", left_out) : "";
-    if (total == 1 && exact == 1) return "1 result exact" + left_out_note;
-    if (total > 0 && exact == total)
-        return fmt::format("all {} results exact{}", total, left_out_note);
+    if (total == 1 && exact == 1) return "1 result exact";
+    if (total > 0 && exact == total) return fmt::format("all {} results exact", total);
     std::vector<std::string> parts;
     for (const auto& [word, count] : others) parts.push_back(fmt::format("{} {}", count, word));
-    return fmt::format("{} of {} {} exact; {}{}", exact, total, total == 1 ? "result" : "results",
-                       fmt::join(parts, ", "), left_out_note);
+    return fmt::format("{} of {} {} exact; {}", exact, total, total == 1 ? "result" : "results",
+                       fmt::join(parts, ", "));
 }
 
 std::string other_work_note(const Comparison& comparison) {
