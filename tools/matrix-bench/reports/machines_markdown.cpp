@@ -22,12 +22,11 @@ std::string cell_text(const BuildFigures& figures, bool several) {
     std::string text = fmt::format("{:.4g}", *figures.kernel_median);
     if (figures.half_width) text += " ±" + half_width_text(figures) + " %";
     // The verdict without its interval: the cells stay short.
-    if (figures.relation != Relation::baseline)
-        text +=
-            " (" +
-            (figures.ratio_estimate && figures.ratio ? factor_text(*figures.ratio, figures.relation)
-                                                     : relation_text(figures)) +
-            ")";
+    if (figures.standing != Standing::baseline)
+        text += " (" +
+                (figures.speed && figures.ratio ? factor_text(*figures.ratio, *figures.speed)
+                                                : relation_text(figures)) +
+                ")";
     if (imprecise(figures, several)) text += std::string(" ") + imprecise_mark;
     return text;
 }

@@ -298,7 +298,7 @@ Html program_section(Program program, const ComparisonTable& table, const SvgCha
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
             const BuildFigures* figures = table.row_figures[r];
             if (!figures || figures->result.program != program ||
-                figures->relation == Relation::baseline)
+                figures->standing == Standing::baseline)
                 continue;
             rows.push_back(element(
                 "tr", {},

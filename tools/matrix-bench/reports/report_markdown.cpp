@@ -53,45 +53,41 @@ std::string half_width_text(const BuildFigures& figures) {
     return figures.half_width ? fmt::format("{:.2f}", 100 * *figures.half_width) : "-";
 }
 
-bool turned_over(double ratio, Relation relation) {
-    return relation == Relation::slower && ratio > 0 && ratio < turned_over_below;
+bool turned_over(double ratio, SpeedCall call) {
+    return call == SpeedCall::slower && ratio > 0 && ratio < turned_over_below;
 }
 
-std::string factor_text(double ratio, Relation relation) {
-    return fmt::format("{}× {}", ratio_figure(turned_over(ratio, relation) ? 1 / ratio : ratio),
-                       verdict_name(relation));
+std::string factor_text(double ratio, SpeedCall call) {
+    return fmt::format("{}× {}", ratio_figure(turned_over(ratio, call) ? 1 / ratio : ratio),
+                       speed_call_name(call));
 }
 
-std::string ratio_text(double ratio, Relation relation, const RatioEstimate& interval,
+std::string ratio_text(double ratio, SpeedCall call, const RatioEstimate& interval,
                        const std::string& extra) {
     const std::string range =
-        turned_over(ratio, relation)
+        turned_over(ratio, call)
             ? ratio_figure(1 / interval.high) + "–" + ratio_figure(1 / interval.low)
             : ratio_figure(interval.low) + "–" + ratio_figure(interval.high);
-    return fmt::format("{} ({}{})", factor_text(ratio, relation), range, extra);
+    return fmt::format("{} ({}{})", factor_text(ratio, call), range, extra);
 }
 
 std::string mean_text(const GeometricMean& mean) {
     const std::string cases = plural(mean.cases, "case");
-    if (!mean.interval || !mean.verdict)
+    if (!mean.interval || !mean.speed)
         return fmt::format("n/a ({}×, no interval, {})", ratio_figure(mean.ratio), cases);
-    return ratio_text(mean.ratio, *mean.verdict, *mean.interval, ", " + cases);
+    return ratio_text(mean.ratio, *mean.speed, *mean.interval, ", " + cases);
 }
 
 std::string relation_text(const BuildFigures& figures) {
-    switch (figures.relation) {
-        case Relation::baseline:
+    switch (figures.standing) {
+        case Standing::baseline:
             return "baseline";
-        case Relation::faster:
-        case Relation::slower:
-        case Relation::same:
-        case Relation::undecided:  // only ever set beside an interval
-            return ratio_text(checked(figures.ratio), figures.relation,
+        case Standing::compared:
+            if (!figures.speed) return "n/a";
+            return ratio_text(checked(figures.ratio), *figures.speed,
                               checked(figures.ratio_estimate), "") +
                    (figures.same_work ? "" : fmt::format(" {}", other_work_mark));
-        case Relation::no_interval:
-            return "n/a";
-        case Relation::not_measured:
+        case Standing::not_measured:
             return "-";
     }
     return "";
@@ -126,8 +122,7 @@ bool carries_judgement(const BuildFigures& figures, bool several) {
     if (!figures.precision_reached) return false;
     // With several builds the mark follows a ratio: the baseline and a row
     // without a ratio have none to carry it.
-    return !several ||
-           (figures.relation != Relation::baseline && figures.relation != Relation::not_measured);
+    return !several || figures.standing == Standing::compared;
 }
 
 bool imprecise(const BuildFigures& figures, bool several) {
@@ -182,7 +177,7 @@ std::vector<std::string> table_row_of(const BuildFigures& figures, TableFacts& f
     if (facts.several)
         row.push_back(relation_text(figures) +
                       (marked ? std::string(" ") + imprecise_mark : std::string()));
-    facts.no_interval |= figures.relation == Relation::no_interval;
+    facts.no_interval |= figures.standing == Standing::compared && !figures.speed;
     if (figures.ratio_estimate) facts.margins.insert(result.margin);
     facts.other_work |= figures.ratio && !figures.same_work;
     return row;

@@ -59,12 +59,12 @@ std::string half_width_text(const BuildFigures& figures);
 inline constexpr double turned_over_below = 0.1;
 
 // "1.23× faster", "0.441× slower", "1,330× slower" (a ratio of 0.000752).
-std::string factor_text(double ratio, Relation relation);
+std::string factor_text(double ratio, SpeedCall call);
 
 // "1.23× faster (1.20–1.30)" followed by `extra` inside the parentheses,
 // the interval turned over with its ratio ("1,330× slower (1,200–1,470)");
 // ratios as ratio_figure prints them.
-std::string ratio_text(double ratio, Relation relation, const RatioEstimate& interval,
+std::string ratio_text(double ratio, SpeedCall call, const RatioEstimate& interval,
                        const std::string& extra);
 
 // A geometric mean with its verdict and interval: "1.43× faster

@@ -175,8 +175,8 @@ std::string terminal_table(const Comparison& comparison, const std::string& whol
             row[0] = "geometric mean";
             row[2] = mean.build;
             // The count of cases is in results.md: the cell stays short.
-            row.back() = mean.interval && mean.verdict
-                             ? ratio_text(mean.ratio, *mean.verdict, *mean.interval, "")
+            row.back() = mean.interval && mean.speed
+                             ? ratio_text(mean.ratio, *mean.speed, *mean.interval, "")
                              : mean_text(mean);
             rows.push_back(std::move(row));
         }
