@@ -6,7 +6,7 @@
 
 #include <limits>
 
-#include "report_markdown.hpp"
+#include "cell_texts.hpp"
 
 using matrix_bench::ratio_figure;
 

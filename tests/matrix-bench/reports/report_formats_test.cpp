@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "case_results.hpp"
+#include "cell_texts.hpp"
 #include "comparison.hpp"
+#include "comparison_table.hpp"
 #include "ratio_figure.hpp"
 #include "report_csv.hpp"
 #include "report_json.hpp"
@@ -438,7 +440,7 @@ TEST(ImprecisionMark, PrecisionReachedSaysWhatTheMarkShows) {
         }
         const Comparison comparison = compare_builds(builds, c.results);
         const nlohmann::json entries = results_document({set, comparison})["results"];
-        const ComparisonTable table = comparison_table(comparison);
+        const Table table = comparison_table(comparison);
         const bool any_marked = std::find(c.marked.begin(), c.marked.end(), true) != c.marked.end();
         EXPECT_EQ(table.notes.find("the precision asked for") != std::string::npos, any_marked)
             << table.notes;
@@ -449,10 +451,11 @@ TEST(ImprecisionMark, PrecisionReachedSaysWhatTheMarkShows) {
                           ? std::optional<bool>(entry["precision_reached"].get<bool>())
                           : std::nullopt,
                       c.reached[row]);
-            const auto& cells = table.rows.at(row);
+            const auto& cells = table.rows.at(row).cells;
             EXPECT_EQ(std::any_of(cells.begin(), cells.end(),
-                                  [](const std::string& cell) { return cell.ends_with(" !"); }),
+                                  [](const Cell& cell) { return cell.marks.imprecise; }),
                       c.marked[row]);
+            EXPECT_EQ(table_markdown(table).find(" !") != std::string::npos, any_marked);
         }
     }
 }
