@@ -16,6 +16,9 @@ struct RowContext {
     bool marked = false;   // the row carries the imprecision mark
 };
 
+// A cell's text; comparison_table gives it its column.
+Cell text_cell(std::string text) { return Cell{{}, std::move(text), "", {}}; }
+
 using CellText = std::string (*)(const BuildFigures& figures);
 
 // A figure of the runs, "-" where the row has none: every figure comes with
@@ -31,7 +34,7 @@ std::string wall_text(const BuildFigures& figures) {
 
 Cell verdict_cell(const BuildFigures& figures) {
     const CaseResult& result = figures.result;
-    Cell cell{Column::verdict, verdict_text(result), "", {}};
+    Cell cell = text_cell(verdict_text(result));
     const bool failed = !result.failure.empty();
     cell.marks.failed = failed;
     cell.marks.wrong = !failed && result.verdict.outcome == Verdict::Outcome::wrong;
@@ -45,7 +48,7 @@ Cell verdict_cell(const BuildFigures& figures) {
 }
 
 Cell versus_cell(const BuildFigures& figures, const RowContext& row) {
-    Cell cell{Column::versus_baseline, relation_text(figures), "", {}};
+    Cell cell = text_cell(relation_text(figures));
     cell.marks.other_work = figures.speed && !figures.same_work;
     cell.marks.imprecise = row.marked && row.several;
     return cell;
@@ -61,7 +64,8 @@ Cell mean_cell(Column column, const GeometricMean& mean) {
     return plain_cell(column, "");
 }
 
-// A column of the table: its title, and its cell in a build's row.
+// A column of the table: its title, and its cell in a build's row (the
+// cell's column set from it).
 struct ColumnSpec {
     Column column;
     // Formatted with {level}, the confidence level, and {baseline}.
@@ -75,51 +79,47 @@ struct ColumnSpec {
 const ColumnSpec column_specs[] = {
     {Column::program, "program",
      [](const BuildFigures& f, const RowContext&) {
-         return plain_cell(Column::program, std::string(program_name(f.result.program)));
+         return text_cell(std::string(program_name(f.result.program)));
      }},
     {Column::n, "n",
      [](const BuildFigures& f, const RowContext&) {
-         return plain_cell(Column::n, std::to_string(f.result.n));
+         return text_cell(std::to_string(f.result.n));
      }},
     {Column::build, "build",
-     [](const BuildFigures& f, const RowContext&) {
-         return plain_cell(Column::build, f.result.build);
-     }},
+     [](const BuildFigures& f, const RowContext&) { return text_cell(f.result.build); }},
     {Column::runs, "runs",
      [](const BuildFigures& f, const RowContext&) {
-         return plain_cell(Column::runs, std::to_string(f.result.runs.size()));
+         return text_cell(std::to_string(f.result.runs.size()));
      }},
     {Column::occasions, "occasions",
      [](const BuildFigures& f, const RowContext&) {
          const int occasions = f.by_occasion.occasions();
-         return plain_cell(Column::occasions, occasions > 0 ? std::to_string(occasions) : "-");
+         return text_cell(occasions > 0 ? std::to_string(occasions) : "-");
      }},
     {Column::kernel_ms, "kernel ms",
      [](const BuildFigures& f, const RowContext& row) {
-         Cell cell = plain_cell(Column::kernel_ms, measured<kernel_text>(f));
+         Cell cell = text_cell(measured<kernel_text>(f));
          cell.marks.imprecise = row.marked && !row.several;
          return cell;
      }},
     {Column::kernel_interval, "{level} CI",
      [](const BuildFigures& f, const RowContext&) {
-         return plain_cell(Column::kernel_interval, measured<interval_text>(f));
+         return text_cell(measured<interval_text>(f));
      }},
     {Column::half_width, "± %",
      [](const BuildFigures& f, const RowContext&) {
-         return plain_cell(Column::half_width, measured<half_width_text>(f));
+         return text_cell(measured<half_width_text>(f));
      }},
     {Column::throughput, "throughput",
      [](const BuildFigures& f, const RowContext&) {
-         return plain_cell(Column::throughput, measured<throughput_text>(f));
+         return text_cell(measured<throughput_text>(f));
      }},
     {Column::wall_ms, "wall ms",
-     [](const BuildFigures& f, const RowContext&) {
-         return plain_cell(Column::wall_ms, measured<wall_text>(f));
-     }},
+     [](const BuildFigures& f, const RowContext&) { return text_cell(measured<wall_text>(f)); }},
     {Column::peak_mib, "peak MiB",
      [](const BuildFigures& f, const RowContext&) {
          const double kib = f.result.peak_resident_kib;
-         return plain_cell(Column::peak_mib, kib > 0 ? fmt::format("{:.1f}", kib / 1024.0) : "-");
+         return text_cell(kib > 0 ? fmt::format("{:.1f}", kib / 1024.0) : "-");
      }},
     {Column::verdict, "verdict",
      [](const BuildFigures& f, const RowContext&) { return verdict_cell(f); }},
@@ -144,7 +144,10 @@ Table comparison_table(const Comparison& comparison) {
         for (const BuildFigures& figures : one_case.builds) {
             const RowContext context{several, imprecise(figures, several)};
             TableRow row{&figures, {}};
-            for (const ColumnSpec* spec : specs) row.cells.push_back(spec->cell(figures, context));
+            for (const ColumnSpec* spec : specs) {
+                row.cells.push_back(spec->cell(figures, context));
+                row.cells.back().column = spec->column;
+            }
             table.rows.push_back(std::move(row));
         }
     if (several)
