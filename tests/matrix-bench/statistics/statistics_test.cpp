@@ -107,8 +107,10 @@ TEST(Statistics, PrecisionOnlyFromAnIntervalThatReaches95Percent) {
     ASSERT_TRUE(relative_half_width(steady_runs));
     EXPECT_NEAR(*relative_half_width(steady_runs), 0.003, 1e-9);
     EXPECT_NEAR(*relative_half_width(scattered_runs), 0.08, 1e-9);
-    // Five runs have no 95 % interval, however close they lie.
-    EXPECT_FALSE(relative_half_width(first_runs(steady_runs, 5)));
+    // Five runs have no 95 % interval, however close they lie; six do, as
+    // the notes under the tables say.
+    EXPECT_FALSE(relative_half_width(first_runs(steady_runs, fewest_runs_at_level - 1)));
+    EXPECT_TRUE(relative_half_width(first_runs(steady_runs, fewest_runs_at_level)));
     EXPECT_FALSE(relative_half_width(std::vector<double>(10, 0.0)));
 }
 

@@ -90,7 +90,7 @@ std::string relative_data(const Comparison& comparison, Program program) {
                     low = figures.ratio_estimate->low;
                     high = figures.ratio_estimate->high;
                 }
-                significant = called_different(figures.relation) ? 1 : 0;
+                significant = called_different(figures) ? 1 : 0;
             }
             data += fmt::format("{} {} {} {} {}\n", x, value_field(ratio),
                                 value_field(low ? low : ratio), value_field(high ? high : ratio),

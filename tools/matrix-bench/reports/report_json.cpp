@@ -175,7 +175,7 @@ nlohmann::json results_document(const ReportInput& input) {
                                                      {"high", mean.interval->high}}
                                     : nlohmann::json(nullptr);
         entry["significant"] = mean.significant();
-        entry["speed_verdict"] = mean.verdict ? verdict_name(*mean.verdict) : "no interval";
+        entry["speed_verdict"] = mean.speed ? speed_call_name(*mean.speed) : "no interval";
         means.push_back(entry);
     }
     document["geometric_means"] = means;

@@ -213,7 +213,7 @@ const std::array fields = {
     ResultField{"p_value", "p_value", "number",
                 [](const BuildFigures& f) { return number_if(f.p_value); }},
     ResultField{"relation", "relation", "string",
-                [](const BuildFigures& f) -> Value { return json(relation_name(f.relation)); }},
+                [](const BuildFigures& f) -> Value { return json(relation_name(f)); }},
     // results.csv gives the verdict's detail where nothing failed.
     ResultField{"failure", "failure", "string",
                 [](const BuildFigures& f) -> Value { return json(f.result.failure); },
@@ -293,7 +293,7 @@ const std::array fields = {
                     return logs;
                 }},
     ResultField{"speed_verdict", "speed_verdict", "string",
-                [](const BuildFigures& f) -> Value { return json(verdict_name(f.relation)); }},
+                [](const BuildFigures& f) -> Value { return json(speed_verdict_word(f)); }},
     ResultField{"margin_percent", "margin_percent", "number",
                 [](const BuildFigures& f) -> Value { return json(100 * f.result.margin); }, nullptr,
                 [](const json* saved, CaseResult& r) {

@@ -8,43 +8,13 @@
 #include <map>
 #include <set>
 
-#include "markdown_table.hpp"
-#include "report_markdown.hpp"
+#include "cell_texts.hpp"
+#include "comparison_table.hpp"
+#include "table_notes.hpp"
 
 namespace matrix_bench {
 
 namespace {
-
-// A verdict cell short enough for a terminal; the whole text is in
-// results.md.
-std::string short_verdict(const CaseResult& result) {
-    constexpr std::size_t longest = 28;
-    const std::string text = verdict_text(result);
-    if (text.size() <= longest) return text;
-    if (!result.measured()) return "not measured";  // why: a line under the table
-    if (!result.failure.empty()) return text.substr(0, longest - 3) + "...";
-    return std::string(outcome_name(result.verdict.outcome));
-}
-
-std::vector<std::string> row_of(const BuildFigures& figures, bool several) {
-    const CaseResult& result = figures.result;
-    std::vector<std::string> row{std::string(program_name(result.program)),
-                                 std::to_string(result.n)};
-    if (several) row.push_back(result.build);
-    const bool marked = imprecise(figures, several);
-    if (figures.kernel_median) {
-        row.push_back(kernel_text(figures, marked && !several));
-        row.push_back(half_width_text(figures));
-        row.push_back(throughput_text(figures));
-    } else {
-        row.insert(row.end(), 3, "-");
-    }
-    row.push_back(short_verdict(result));
-    if (several)
-        row.push_back(relation_text(figures) +
-                      (marked ? std::string(" ") + imprecise_mark : std::string()));
-    return row;
-}
 
 // The spread of one row's figures over its occasions, from their logs.
 std::optional<double> spread_of(const std::vector<double>& logs) {
@@ -119,6 +89,37 @@ std::optional<std::string> mark_line(const Comparison& comparison, bool several)
         stopped_by_time > 0 ? fmt::format(" ({} at --max-time)", stopped_by_time) : std::string());
 }
 
+// A line for each failure whose reason its cell has no room for.
+std::string failure_lines(const Table& table, bool several) {
+    std::string lines;
+    for (const TableRow& row : table.rows)
+        for (const Cell& cell : row.cells)
+            if (cell.marks.failed && !cell.brief.empty()) {
+                const CaseResult& result = row.figures->result;
+                std::string line = fmt::format("{}{} n={}: {}", several ? result.build + ", " : "",
+                                               program_name(result.program), result.n, cell.text);
+                std::replace_if(
+                    line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+                lines += line + "\n";
+            }
+    return lines;
+}
+
+// Each build's first size left out of each program by the size ladder, and
+// why: the sizes above it are left out too.
+std::string left_out_lines(const Comparison& comparison) {
+    std::set<std::pair<Program, std::string>> told;
+    std::string text;
+    for (const CaseComparison& one_case : comparison.cases)
+        for (const BuildFigures& figures : one_case.builds) {
+            const CaseResult& result = figures.result;
+            if (result.measured() || !told.emplace(result.program, result.build).second) continue;
+            text += fmt::format("{} {}: {}\n", program_name(result.program), result.build,
+                                result.not_measured);
+        }
+    return text;
+}
+
 double largest_margin(const Comparison& comparison) {
     double margin = 0;
     for (const CaseComparison& one_case : comparison.cases)
@@ -161,56 +162,25 @@ std::string other_work_note(const Comparison& comparison) {
     return "";
 }
 
-namespace {
-
-// Each build's first size left out of each program by the size ladder, and
-// why: the sizes above it are left out too.
-std::string left_out_lines(const Comparison& comparison) {
-    std::set<std::pair<Program, std::string>> told;
-    std::string text;
-    for (const CaseComparison& one_case : comparison.cases)
-        for (const BuildFigures& figures : one_case.builds) {
-            const CaseResult& result = figures.result;
-            if (result.measured() || !told.emplace(result.program, result.build).second) continue;
-            text += fmt::format("{} {}: {}\n", program_name(result.program), result.build,
-                                result.not_measured);
-        }
-    return text;
-}
-
-}  // namespace
-
 std::string terminal_table(const Comparison& comparison, const std::string& whole_table_at) {
     const bool several = comparison.builds.size() > 1;
-    std::vector<std::string> header{"program", "n"};
-    if (several) header.push_back("build");
-    header.insert(header.end(), {"kernel ms", "± %", "throughput", "verdict"});
-    if (several) header.push_back("vs " + comparison.builds.front());
-    TableRows rows;
-    for (const CaseComparison& one_case : comparison.cases)
-        for (const BuildFigures& figures : one_case.builds)
-            rows.push_back(row_of(figures, several));
-    if (several)
-        for (const GeometricMean& mean : comparison.means) {
-            std::vector<std::string> row(header.size());
-            row[0] = "geometric mean";
-            row[2] = mean.build;
-            // The count of cases is in results.md: the cell stays short.
-            row.back() = mean.interval && mean.verdict
-                             ? ratio_text(mean.ratio, *mean.verdict, *mean.interval, "")
-                             : mean_text(mean);
-            rows.push_back(std::move(row));
-        }
-    std::string text = markdown_table(header, rows) + "\n";
+    const Table table = comparison_table(comparison);
+    // With one build its name says nothing.
+    std::vector<Column> columns;
+    for (const ColumnHead& head : table.columns)
+        if (answers_the_question(head.column) && (several || head.column != Column::build))
+            columns.push_back(head.column);
+    std::string text = table_markdown(table, columns, true) + "\n";
     text += verdict_summary(comparison) + other_work_note(comparison) +
             "; the whole table: " + whole_table_at + "\n";
-    if (const auto line = mark_line(comparison, several)) text += *line + "\n";
+    text += failure_lines(table, several);
     text += left_out_lines(comparison);
+    if (const auto line = mark_line(comparison, several)) text += *line + "\n";
     if (several)
         text += fmt::format(
-            "vs {0}: {0}'s time / the build's, 95 % interval; faster or slower "
+            "vs {0}: {0}'s time / the build's, {2} interval; faster or slower "
             "beyond the margin (±{1:g} %), same within it\n",
-            comparison.builds.front(), 100 * largest_margin(comparison));
+            comparison.builds.front(), 100 * largest_margin(comparison), level_text());
     return text;
 }
 

@@ -3,8 +3,10 @@
 // and with several builds the ratio and its verdict), narrow enough for a
 // terminal (about 100 columns for one build, 130 for two), and at most
 // three lines under it, each under 120 characters: whether every result is
-// exact, why rows carry the imprecision mark, and where the rest is. The
-// whole table, with every column and note, is comparison_markdown's.
+// exact, why rows carry the imprecision mark, and where the rest is; and a
+// line for each failure whose reason its cell has no room for, saying it
+// whole. The table's cells are comparison_table's, in their brief forms;
+// the whole table, with every column and note, is comparison_markdown's.
 #pragma once
 
 #include <string>

@@ -45,6 +45,10 @@ struct MedianInterval {
 
 // The confidence level of every interval matrix-bench reports.
 inline constexpr double confidence_level = 0.95;
+// The fewest runs whose median has an order-statistic interval at that
+// level (the binomial's 2 / 2^6 is below 5 %, its 2 / 2^5 above), for the
+// notes that say so.
+inline constexpr int fewest_runs_at_level = 6;
 
 // Nothing for an empty sample.
 std::optional<MedianInterval> median_confidence_interval(std::vector<double> values,
