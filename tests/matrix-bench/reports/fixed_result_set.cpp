@@ -86,10 +86,11 @@ ResultSet fixed_result_set() {
     machine.logical_cpus = 8;
     machine.memory_gib = 15.5;
     machine.operating_system = "Linux 6.1.0 x86_64";
+    machine.caches = {{1, 48 << 10}, {2, 1 << 20}, {3, 32 << 20}};
     set.context.date = "2026-01-02T03:04:05Z";
     set.builds = {build("base", "GCC 12.2.0"), build("fast", "Clang 14.0.6")};
     set.notes = {"a note shown above the table"};
-    set.planned_cases = 4;
+    set.planned_cases = 5;
     set.system_before = system_state(0.5);
     set.system_after = system_state(1.0);
     set.system_before->busy_shares = {{0, 0.5}, {1, 0.0}};
@@ -114,6 +115,9 @@ ResultSet fixed_result_set() {
     CaseResult failed = result("fast", addition, 256, {});
     failed.failure = "exit status 1";
     failed.failure_kind = FailureKind::exit_status;
+    // The size ladder left the faster build out of the product's largest size.
+    CaseResult left_out = result("fast", product, 256, {});
+    left_out.not_measured = "not measured above n = 128: a run would take about 40 s";
 
     // The product at n = 64 was measured over three occasions, in lockstep;
     // the other cases come as older files have them, one stretch each.
@@ -131,6 +135,8 @@ ResultSet fixed_result_set() {
         within,
         result("base", product, 128, {80, 81, 79}),
         wrong,
+        result("base", product, 256, {640, 650, 630}),
+        left_out,
         result("base", addition, 64, {0.5, 0.6, 0.4, 0.8, 0.3}),  // noisy
         result("fast", addition, 64, {0.25, 0.25, 0.26, 0.24, 0.25}),
         result("base", addition, 256, {4, 4.1, 3.9}),

@@ -92,6 +92,12 @@ void add_setup_options(CLI::App& command, RunOptions& options) {
                     "and all it started are killed and its case fails")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
+    command
+        .add_option("--run-limit", options.run_limit_seconds,
+                    "Climb each program's sizes from the smallest, and leave a build out of the "
+                    "sizes where one of its runs, predicted from the size below, would take "
+                    "longer than this many seconds (default: every build at every size)")
+        ->check(CLI::PositiveNumber);
     command.add_option("--scratch", options.scratch_parent,
                        "Where inputs are generated and programs run (default: $TMPDIR, else /tmp)");
     command

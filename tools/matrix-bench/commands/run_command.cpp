@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "cold_warm_markdown.hpp"
 #include "command_notes.hpp"
 #include "cpu_busy.hpp"
 #include "cpu_watch.hpp"
@@ -125,7 +126,9 @@ void measure_suite(const SuiteSettings& settings, ResultSet& results,
 
 // The table, the notes under it and the reports; the exit status. `wide`:
 // the whole table, as in results.md, in place of the one that fits a terminal.
-int finish_run(ResultSet& results, const fs::path& output_directory, bool wide) {
+// `ladder`: the sizes were climbed (--run-limit), and the table of each
+// build's cold and warm figures follows.
+int finish_run(ResultSet& results, const fs::path& output_directory, bool wide, bool ladder) {
     const std::vector<std::string> movement = machine_movement(*results.cpu);
     results.notes.insert(results.notes.end(), movement.begin(), movement.end());
     const Comparison comparison = comparison_of(results);
@@ -136,6 +139,10 @@ int finish_run(ResultSet& results, const fs::path& output_directory, bool wide) 
     } else {
         std::cout << terminal_table(comparison, "results.md, or run --wide");
     }
+    if (ladder)
+        if (const auto cold_warm =
+                cold_warm_table(comparison, last_level_cache_bytes(results.context.machine)))
+            std::cout << "\n" << cold_warm_markdown(*cold_warm, wide);
     // Drawing the plots runs gnuplot, which an interrupt would stop at once.
     if (results.complete)
         print_notes(write_reports(input, output_directory));
@@ -178,7 +185,8 @@ int run_command(const RunOptions& options, const fs::path& own_directory) {
     ResultSet results = start_record(run, own_directory);
     const ProgressLine progress;
     measure_suite(run.suite, results, output->directory, progress);
-    return finish_run(results, output->directory, options.wide);
+    return finish_run(results, output->directory, options.wide,
+                      options.run_limit_seconds.has_value());
 }
 
 }  // namespace matrix_bench

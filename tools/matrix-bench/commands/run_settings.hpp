@@ -35,8 +35,9 @@ struct RunOptions {
     bool ignore_estimates = false;
     double timeout_seconds = 600;
     std::optional<double> max_seconds;
-    std::filesystem::path scratch_parent;  // empty: $TMPDIR or /tmp
-    std::string cpu = "auto";              // auto, none or a CPU number
+    std::optional<double> run_limit_seconds;  // none: every build at every size
+    std::filesystem::path scratch_parent;     // empty: $TMPDIR or /tmp
+    std::string cpu = "auto";                 // auto, none or a CPU number
     int occasions = StopRule{}.occasions;
     double margin_percent = 100 * StopRule{}.margin;
     bool wide = false;  // the whole table in the terminal, as in results.md

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "cache_sizes.hpp"
 
 namespace matrix_bench {
 
@@ -13,6 +16,9 @@ struct MachineDescription {
     unsigned logical_cpus = 0;
     double memory_gib = 0;
     std::string operating_system;
+    // The data caches of the first CPU, by level; empty where unknown (and in
+    // results saved before they were recorded).
+    std::vector<CacheLevel> caches;
 };
 
 struct RunContext {

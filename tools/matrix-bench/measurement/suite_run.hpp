@@ -51,6 +51,11 @@ struct SuiteSettings {
     // Runs the cases that the memory and time estimates would refuse
     // (case_fit.hpp); their programs still run under the memory limit.
     bool ignore_estimates = false;
+    // With a limit, each build climbs each program's sizes from the smallest
+    // and is not measured at a size where one run would take longer
+    // (size_ladder.hpp); the first occasion runs a program's sizes in
+    // ascending order so that each step is predicted from the one below.
+    std::optional<double> run_limit_seconds;
     // Names the invocation in its results, so that saved results can tell
     // the builds measured in the same rounds from builds measured apart.
     std::string run_id;
@@ -64,6 +69,9 @@ struct CaseResult {
     std::vector<MeasuredRun> runs;  // one per measured run, in round order
     long peak_resident_kib = 0;
     std::string failure;  // empty when every run succeeded
+    // Why the size ladder left this build out of the case (size_ladder.hpp):
+    // not a failure, and no runs; empty where it was measured.
+    std::string not_measured;
     FailureKind failure_kind = FailureKind::none;
     // What the failing run printed (see output_excerpt.hpp); empty otherwise.
     std::string failure_stderr;
@@ -79,6 +87,7 @@ struct CaseResult {
 
     // An unchecked result (nothing to judge it against) does not fail a run.
     bool succeeded() const { return failure.empty() && verdict.outcome != Verdict::Outcome::wrong; }
+    bool measured() const { return not_measured.empty(); }
 };
 
 struct SuiteCallbacks {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "climb_plot.hpp"
 #include "internal_check.hpp"
 #include "program_path.hpp"
 
@@ -173,7 +174,7 @@ std::string both_terminals(const std::string& stem, const std::string& plot) {
 
 }  // namespace
 
-PlotFiles plot_files(const Comparison& comparison) {
+PlotFiles plot_files(const Comparison& comparison, const std::vector<CacheLevel>& caches) {
     std::set<Program> measured;
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds)
@@ -196,6 +197,10 @@ PlotFiles plot_files(const Comparison& comparison) {
                         "plot for [i=0:{2}] 'throughput-{0}.dat' using 1:2+3*i:3+3*i:4+3*i "
                         "with yerrorlines title columnheader(2+3*i)\n",
                         name, throughput_unit(program), build_count - 1));
+        if (const auto climb = climb_plot(comparison, program, "climb-" + name + ".dat", caches)) {
+            files["climb-" + name + ".dat"] = climb->data;
+            script += both_terminals("climb-" + name, climb->script);
+        }
         // gnuplot fails on a plot without a single bar.
         if (build_count < 2 || !has_ratio(comparison, program)) continue;
         const std::size_t case_count = cases_of(comparison, program).size();

@@ -9,10 +9,10 @@
 
 namespace matrix_bench {
 
-SvgCharts svg_charts(const Comparison& comparison) {
+SvgCharts svg_charts(const Comparison& comparison, const std::vector<CacheLevel>& caches) {
     namespace fs = std::filesystem;
     SvgCharts charts;
-    const PlotFiles files = plot_files(comparison);
+    const PlotFiles files = plot_files(comparison, caches);
     if (files.empty()) return charts;
     // A page without charts is still a page: nothing here fails the report.
     try {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cache_sizes.hpp"
 #include "comparison.hpp"
 
 namespace matrix_bench {
@@ -15,6 +16,6 @@ struct SvgCharts {
     std::optional<std::string> problem;      // why there are none: no gnuplot, or it failed
 };
 
-SvgCharts svg_charts(const Comparison& comparison);
+SvgCharts svg_charts(const Comparison& comparison, const std::vector<CacheLevel>& caches = {});
 
 }  // namespace matrix_bench

@@ -21,6 +21,7 @@ bool turned_over(double ratio, SpeedCall call) {
 
 std::string verdict_text(const CaseResult& result) {
     if (!result.failure.empty()) return "FAILED: " + result.failure;
+    if (!result.measured()) return result.not_measured;
     const Verdict& verdict = result.verdict;
     std::string text(outcome_name(verdict.outcome));
     // Results saved before exactness was judged have no count of differences.

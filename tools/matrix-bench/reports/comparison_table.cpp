@@ -38,12 +38,15 @@ Cell verdict_cell(const BuildFigures& figures) {
     const bool failed = !result.failure.empty();
     cell.marks.failed = failed;
     cell.marks.wrong = !failed && result.verdict.outcome == Verdict::Outcome::wrong;
-    cell.marks.unchecked = !failed && result.verdict.outcome == Verdict::Outcome::unchecked;
-    // The terminal has no room for the whole text: a failure's reason goes
-    // under its table.
+    // A build the size ladder left out has nothing to check.
+    cell.marks.unchecked =
+        !failed && result.measured() && result.verdict.outcome == Verdict::Outcome::unchecked;
+    // The terminal has no room for the whole text: a failure's reason, or
+    // why the ladder left the build out, goes under its table.
     if (cell.text.size() > brief_width)
-        cell.brief =
-            failed ? "FAILED (see below)" : std::string(outcome_name(result.verdict.outcome));
+        cell.brief = failed               ? "FAILED (see below)"
+                     : !result.measured() ? "not measured"
+                                          : std::string(outcome_name(result.verdict.outcome));
     return cell;
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "cold_warm_markdown.hpp"
 #include "comparison_table.hpp"
 #include "html_elements.hpp"
 #include "html_style.hpp"
@@ -115,6 +116,8 @@ Html navigation(const ResultSet& results, const Comparison& comparison) {
     std::vector<Html> links{element("a", {{"href", "#builds"}}, "Builds")};
     if (results.across_machines) links.push_back(element("a", {{"href", "#machines"}}, "Machines"));
     links.push_back(element("a", {{"href", "#results"}}, "Results"));
+    if (cold_warm_table(comparison, 0))
+        links.push_back(element("a", {{"href", "#cold-and-warm"}}, "Cold and warm"));
     for (Program program : programs_of(comparison))
         links.push_back(
             // fmt, not "#" + string: g++ 12 gives a false -Wrestrict for the latter.
@@ -226,6 +229,29 @@ Html results_section(const Table& table) {
     return element("section", {{"id", "results"}}, parts);
 }
 
+// Each build's start, cold and warm kernel against the baseline, where the
+// sizes climbed (cold_warm.hpp).
+std::optional<Html> cold_warm_section(const ReportInput& input) {
+    const auto table =
+        cold_warm_table(input.comparison, last_level_cache_bytes(input.results.context.machine));
+    if (!table) return std::nullopt;
+    const ColdWarmCells cells = cold_warm_cells(*table, true);
+    std::vector<Html> header;
+    for (const std::string& column : cells.header) header.push_back(element("th", column));
+    std::vector<Html> rows{element("tr", {}, header)};
+    for (const auto& row : cells.rows) {
+        std::vector<Html> tds{element("td", row.front())};
+        for (std::size_t c = 1; c < row.size(); ++c)
+            tds.push_back(element("td", {{"class", "number"}}, row[c]));
+        rows.push_back(element("tr", {}, tds));
+    }
+    std::vector<Html> footnotes;
+    for (const std::string& note : cells.notes) footnotes.push_back(element("p", note));
+    return element("section", {{"id", "cold-and-warm"}},
+                   {element("h2", "Cold and warm"), element("table", {}, rows),
+                    element("div", {{"class", "footnotes"}}, footnotes)});
+}
+
 // Saved runs from different machines: a row per case, a column per machine.
 Html machines_section(const Comparison& comparison) {
     const Table table = machines_table(comparison);
@@ -260,7 +286,8 @@ Html program_section(Program program, const Table& table, const SvgCharts& chart
     // Side by side where the page is wide enough, so that the ratios show
     // beside the throughput, not a screen below it.
     std::vector<Html> figures;
-    for (const std::string& kind : {std::string("throughput-"), std::string("relative-")}) {
+    for (const std::string& kind :
+         {std::string("throughput-"), std::string("relative-"), std::string("climb-")}) {
         const auto chart = charts.svg.find(kind + name);
         if (chart != charts.svg.end())
             figures.push_back(
@@ -308,13 +335,14 @@ Html notes_section(const ResultSet& results) {
 
 std::string results_html(const ReportInput& input) {
     const Table table = comparison_table(input.comparison);
-    const SvgCharts charts = svg_charts(input.comparison);
+    const SvgCharts charts = svg_charts(input.comparison, input.results.context.machine.caches);
     const bool several = input.comparison.builds.size() > 1;
     std::vector<Html> body{header_section(input.results, input.comparison),
                            navigation(input.results, input.comparison),
                            builds_section(input.results)};
     if (input.results.across_machines) body.push_back(machines_section(input.comparison));
     body.push_back(results_section(table));
+    if (auto cold_warm = cold_warm_section(input)) body.push_back(std::move(*cold_warm));
     for (Program program : programs_of(input.comparison))
         body.push_back(program_section(program, table, charts, several));
     body.push_back(notes_section(input.results));

@@ -105,9 +105,17 @@ nlohmann::json system_state_json(const SystemState& state) {
 }  // namespace
 
 nlohmann::json machine_json(const MachineDescription& machine) {
-    return {{"host_name", machine.host_name},   {"cpu", machine.cpu},
-            {"cpu_model", machine.cpu_model},   {"logical_cpus", machine.logical_cpus},
-            {"memory_gib", machine.memory_gib}, {"operating_system", machine.operating_system}};
+    nlohmann::json record = {
+        {"host_name", machine.host_name},   {"cpu", machine.cpu},
+        {"cpu_model", machine.cpu_model},   {"logical_cpus", machine.logical_cpus},
+        {"memory_gib", machine.memory_gib}, {"operating_system", machine.operating_system}};
+    if (!machine.caches.empty()) {
+        nlohmann::json caches = nlohmann::json::array();
+        for (const CacheLevel& cache : machine.caches)
+            caches.push_back({{"level", cache.level}, {"bytes", cache.bytes}});
+        record["caches"] = caches;
+    }
+    return record;
 }
 
 nlohmann::json results_document(const ReportInput& input) {

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "cold_warm_markdown.hpp"
 #include "comparison_table.hpp"
 #include "interrupts.hpp"
 #include "machines_markdown.hpp"
@@ -105,7 +106,10 @@ std::string results_markdown(const ReportInput& input) {
     if (results.across_machines)
         text += "\n## Machines side by side\n\n" + machines_markdown(input.comparison) +
                 "\n## Each machine's cases\n";
-    return text + "\n" + comparison_markdown(input.comparison);
+    text += "\n" + comparison_markdown(input.comparison);
+    if (const auto cold_warm = cold_warm_table(input.comparison, last_level_cache_bytes(machine)))
+        text += "\n## Cold and warm\n\n" + cold_warm_markdown(*cold_warm, true);
+    return text;
 }
 
 }  // namespace matrix_bench

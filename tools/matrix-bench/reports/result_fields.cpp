@@ -304,6 +304,13 @@ const std::array fields = {
     ResultField{"run_id", "", "string",
                 [](const BuildFigures& f) -> Value { return json(f.result.run_id); }, nullptr,
                 [](const json* saved, CaseResult& r) { r.run_id = text_or(saved, ""); }},
+    ResultField{"not_measured", "", "string",
+                [](const BuildFigures& f) -> Value {
+                    if (f.result.measured()) return std::nullopt;
+                    return json(f.result.not_measured);
+                },
+                nullptr,
+                [](const json* saved, CaseResult& r) { r.not_measured = text_or(saved, ""); }},
 };
 
 }  // namespace

@@ -31,7 +31,9 @@ std::vector<std::string> draw_plots(const fs::path& directory) {
 }
 
 // The plots need only the comparison.
-ReportFiles plot_report_files(const ReportInput& input) { return plot_files(input.comparison); }
+ReportFiles plot_report_files(const ReportInput& input) {
+    return plot_files(input.comparison, input.results.context.machine.caches);
+}
 
 constexpr ReportFile report_file_table[] = {
     {"results.md", results_markdown},

@@ -110,6 +110,13 @@ SavedRun parse_saved_results(const std::string& text, const std::string& file) {
                 static_cast<unsigned>(number_or(machine, "logical_cpus", 0));
             run.context.machine.memory_gib = number_or(machine, "memory_gib", 0);
             run.context.machine.operating_system = text_or(machine, "operating_system", "unknown");
+            const json caches = machine.value("caches", json::array());
+            if (caches.is_array())
+                for (const json& cache : caches)
+                    if (cache.is_object() && number_or(cache, "bytes", 0) > 0)
+                        run.context.machine.caches.push_back(
+                            {static_cast<int>(number_or(cache, "level", 0)),
+                             static_cast<std::uint64_t>(number_or(cache, "bytes", 0))});
         }
         run.context.date = text_or(document, "date", "unknown");
         const auto complete = document.find("complete");

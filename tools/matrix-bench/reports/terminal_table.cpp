@@ -105,6 +105,21 @@ std::string failure_lines(const Table& table, bool several) {
     return lines;
 }
 
+// Each build's first size left out of each program by the size ladder, and
+// why: the sizes above it are left out too.
+std::string left_out_lines(const Comparison& comparison) {
+    std::set<std::pair<Program, std::string>> told;
+    std::string text;
+    for (const CaseComparison& one_case : comparison.cases)
+        for (const BuildFigures& figures : one_case.builds) {
+            const CaseResult& result = figures.result;
+            if (result.measured() || !told.emplace(result.program, result.build).second) continue;
+            text += fmt::format("{} {}: {}\n", program_name(result.program), result.build,
+                                result.not_measured);
+        }
+    return text;
+}
+
 double largest_margin(const Comparison& comparison) {
     double margin = 0;
     for (const CaseComparison& one_case : comparison.cases)
@@ -122,6 +137,7 @@ std::string verdict_summary(const Comparison& comparison) {
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds) {
             const CaseResult& result = figures.result;
+            if (!result.measured()) continue;  // left out by the size ladder: nothing to judge
             ++total;
             if (!result.failure.empty())
                 ++others["failed"];
@@ -158,6 +174,7 @@ std::string terminal_table(const Comparison& comparison, const std::string& whol
     text += verdict_summary(comparison) + other_work_note(comparison) +
             "; the whole table: " + whole_table_at + "\n";
     text += failure_lines(table, several);
+    text += left_out_lines(comparison);
     if (const auto line = mark_line(comparison, several)) text += *line + "\n";
     if (several)
         text += fmt::format(
