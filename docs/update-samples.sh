@@ -202,9 +202,8 @@ if wanted compare-languages; then
         echo "On this machine ($machine; load average $(cat "$work/load") beforehand; $(cat "$work/seconds") s):" |
             fold -s -w 76 | sed 's/ *$//'
         echo
-        awk '/^\| build +\| start ms/ { on = 1 }
-             on && /^(Results written|$)/ && seen_notes { exit }
-             on { print; if (/^$/) seen_notes = 1 }' "$work/out" > "$work/brief"
+        # The table alone: docs/languages.md has it with its notes.
+        awk '/^\| build +\| start ms/ { on = 1 } on && /^$/ { exit } on' "$work/out" > "$work/brief"
         fenced "$work/brief"
     } > "$work/sample"
     write_sample README.md compare-languages-brief "$work/sample"
