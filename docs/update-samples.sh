@@ -29,8 +29,8 @@
 #   conform-port    docs/conform.md    build/bin/matrix-bench conform docs/examples/python-port -p dense-addition
 #   report-page     docs/report-page.png, the page of a two-build run, in headless Chromium
 #   compare-languages docs/languages.md ports/compare-languages.sh, its output but the
-#                   per-case table (and its cold and warm table in README.md, as
-#                   compare-languages-brief), the climb of the product's sizes
+#                   per-case table (and the cold and warm table of its results.md
+#                   in README.md, as compare-languages-brief), the climb of the product's sizes
 #                   in docs/languages-climb.png
 #
 # Figures are only worth showing from a quiet machine: each sample says the
@@ -202,8 +202,11 @@ if wanted compare-languages; then
         echo "On this machine ($machine; load average $(cat "$work/load") beforehand; $(cat "$work/seconds") s):" |
             fold -s -w 76 | sed 's/ *$//'
         echo
-        # The table alone: docs/languages.md has it with its notes.
-        awk '/^\| build +\| start ms/ { on = 1 } on && /^$/ { exit } on' "$work/out" > "$work/brief"
+        # The table alone, as results.md has it, with the warm figures'
+        # intervals: docs/languages.md has the terminal's, with its notes.
+        [[ -n $results && -f $results/results.md ]] &&
+            awk '/^## Cold and warm/ { section = 1 } section && /^\| build/ { on = 1 }
+                 on && /^$/ { exit } on' "$results/results.md" > "$work/brief"
         fenced "$work/brief"
     } > "$work/sample"
     write_sample README.md compare-languages-brief "$work/sample"

@@ -162,6 +162,20 @@ std::string other_work_note(const Comparison& comparison) {
     return "";
 }
 
+namespace {
+
+// The summary line, a line per failure whose cell has no room for its
+// reason, and where the ladder left each build out.
+std::string summary_lines(const Comparison& comparison, const Table& table,
+                          const std::string& whole_table_at) {
+    const bool several = comparison.builds.size() > 1;
+    return verdict_summary(comparison) + other_work_note(comparison) +
+           "; the whole table: " + whole_table_at + "\n" + failure_lines(table, several) +
+           left_out_lines(comparison);
+}
+
+}  // namespace
+
 std::string terminal_table(const Comparison& comparison, const std::string& whole_table_at) {
     const bool several = comparison.builds.size() > 1;
     const Table table = comparison_table(comparison);
@@ -171,10 +185,7 @@ std::string terminal_table(const Comparison& comparison, const std::string& whol
         if (answers_the_question(head.column) && (several || head.column != Column::build))
             columns.push_back(head.column);
     std::string text = table_markdown(table, columns, true) + "\n";
-    text += verdict_summary(comparison) + other_work_note(comparison) +
-            "; the whole table: " + whole_table_at + "\n";
-    text += failure_lines(table, several);
-    text += left_out_lines(comparison);
+    text += summary_lines(comparison, table, whole_table_at);
     if (const auto line = mark_line(comparison, several)) text += *line + "\n";
     if (several)
         text += fmt::format(
@@ -182,6 +193,10 @@ std::string terminal_table(const Comparison& comparison, const std::string& whol
             "beyond the margin (±{1:g} %), same within it\n",
             comparison.builds.front(), 100 * largest_margin(comparison), level_text());
     return text;
+}
+
+std::string terminal_summary(const Comparison& comparison, const std::string& whole_table_at) {
+    return summary_lines(comparison, comparison_table(comparison), whole_table_at);
 }
 
 }  // namespace matrix_bench

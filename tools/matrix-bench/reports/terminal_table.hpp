@@ -19,6 +19,11 @@ namespace matrix_bench {
 // run --wide"), said on the summary line.
 std::string terminal_table(const Comparison& comparison, const std::string& whole_table_at);
 
+// The lines under the table without the table, for a run whose per-case
+// table is too long for a terminal (a ladder of sizes over many builds):
+// the summary, each failure's reason and where the ladder left builds out.
+std::string terminal_summary(const Comparison& comparison, const std::string& whole_table_at);
+
 // The summary of the verdicts: "all 18 results exact", or "16 of 18 results
 // exact; 1 within bound, 1 failed".
 std::string verdict_summary(const Comparison& comparison);
