@@ -66,8 +66,8 @@ void read_setup(const json* saved, CaseResult& result, int RunSetup::*part) {
 
 Verdict::Outcome outcome_named(const std::string& name, std::string& detail) {
     if (name == "exact") return Verdict::Outcome::exact;
-    if (name == "within bound" || name == "ok") return Verdict::Outcome::within_bound;
-    if (name == "wrong" || name == "WRONG") return Verdict::Outcome::wrong;
+    if (name == "within bound") return Verdict::Outcome::within_bound;
+    if (name == "wrong") return Verdict::Outcome::wrong;
     if (name != "unchecked") detail = "unknown outcome \"" + name + "\"";
     return Verdict::Outcome::unchecked;
 }
