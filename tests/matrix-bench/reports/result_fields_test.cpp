@@ -218,7 +218,7 @@ TEST(ResultFields, MalformedRunListsInSavedResults) {
     ASSERT_EQ(short_lists.runs.size(), 2u);
     EXPECT_EQ(short_lists.runs[0].wall_ms, 5.0);
     EXPECT_EQ(short_lists.runs[1].wall_ms, 0.0);
-    EXPECT_FALSE(short_lists.runs[0].occasion);
+    EXPECT_EQ(short_lists.spread, RunSpread::one_stretch);
     EXPECT_FALSE(short_lists.runs[0].setup);
     EXPECT_EQ(short_lists.runs[1].round, 1);
 }

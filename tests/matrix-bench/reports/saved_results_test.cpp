@@ -152,7 +152,8 @@ TEST(CompareNotes, AnUnknownCompilerIsNoDifference) {
 }
 
 // A run's occasions, its id and its probes come back from its file; an
-// occasion list that does not match the runs is dropped (one stretch).
+// occasion list that does not match the runs is dropped: one stretch, with
+// no run id to pair it by.
 TEST(SavedResults, OccasionsAndProbesReadBack) {
     const nlohmann::json document = {
         {"cpu", {{"probes", {{{"median_ms", 4.0}}, {{"median_ms", 4.2}}, {{"median_ms", 4.1}}}}}},
@@ -166,17 +167,20 @@ TEST(SavedResults, OccasionsAndProbesReadBack) {
           {{"program", "dense-product"},
            {"n", 16},
            {"kernel_ms", {1.0, 1.1}},
-           {"run_occasions", {0, 1, 1}}}}}};
+           {"run_occasions", {0, 1, 1}},
+           {"run_id", "host/date/1"}}}}};
     const SavedRun saved = parse_saved_results(document.dump(), "results.json");
     const auto occasions_of = [](const CaseResult& result) {
-        std::vector<std::optional<int>> occasions;
+        std::vector<int> occasions;
         for (const MeasuredRun& run : result.runs) occasions.push_back(run.occasion);
         return occasions;
     };
-    EXPECT_EQ(occasions_of(saved.results[0]), (std::vector<std::optional<int>>{0, 1, 1}));
+    EXPECT_EQ(saved.results[0].spread, RunSpread::over_occasions);
+    EXPECT_EQ(occasions_of(saved.results[0]), (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(saved.results[0].run_id, "host/date/1");
     EXPECT_DOUBLE_EQ(saved.results[0].margin, 0.05);
-    EXPECT_EQ(occasions_of(saved.results[1]), (std::vector<std::optional<int>>(2)));
+    EXPECT_EQ(saved.results[1].spread, RunSpread::one_stretch);
+    EXPECT_EQ(saved.results[1].run_id, "");
     EXPECT_DOUBLE_EQ(saved.results[1].margin, 0.03);  // older files: the default
     EXPECT_EQ(saved.probe_medians_ms, (std::vector<double>{4.0, 4.2, 4.1}));
 }

@@ -62,6 +62,7 @@ struct CaseResult {
     Program program{};
     std::int32_t n = 0;
     std::vector<MeasuredRun> runs;  // one per measured run, in round order
+    RunSpread spread = RunSpread::over_occasions;
     long peak_resident_kib = 0;
     std::string failure;  // empty when every run succeeded
     FailureKind failure_kind = FailureKind::none;
@@ -75,11 +76,20 @@ struct CaseResult {
     bool precision_asked = true;  // false with -r N, which asks for a count of runs instead
     double margin = StopRule{}.margin;
     StopReason stopped_by = StopReason::none;  // none in results saved before it was recorded
-    std::string run_id;  // the invocation that measured it; empty in older results
+    // The invocation that measured it: results of one run are paired by it.
+    // Empty in results of one stretch.
+    std::string run_id;
 
     // An unchecked result (nothing to judge it against) does not fail a run.
     bool succeeded() const { return failure.empty() && verdict.outcome != Verdict::Outcome::wrong; }
 };
+
+// A result's kernel times by occasion (times_by_occasion); none for one
+// stretch.
+inline TimesByOccasion times_by_occasion(const CaseResult& result) {
+    if (result.spread == RunSpread::one_stretch) return {};
+    return times_by_occasion(result.runs);
+}
 
 struct SuiteCallbacks {
     // One line of text as each step starts.
