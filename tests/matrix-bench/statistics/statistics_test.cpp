@@ -56,6 +56,17 @@ TEST(Statistics, MedianIntervalFromOrderStatistics) {
     EXPECT_FALSE(median_confidence_interval({}));
 }
 
+// The count the texts quote, from the level: the intervals' own threshold.
+TEST(Statistics, FewestValuesReachingTheLevel) {
+    for (const double level : {0.5, 0.9, confidence_level, 0.99}) {
+        SCOPED_TRACE(level);
+        const int fewest = fewest_values_reaching(level);
+        EXPECT_TRUE(median_confidence_interval(range_of(fewest, 1), level)->reaches_level);
+        EXPECT_FALSE(median_confidence_interval(range_of(fewest - 1, 1), level)->reaches_level);
+    }
+    EXPECT_EQ(fewest_values_reaching(), 6);
+}
+
 TEST(Statistics, MannWhitneyExactDistribution) {
     struct Case {
         std::vector<double> first, second;

@@ -35,6 +35,9 @@
 
 namespace matrix_bench {
 
+// The longest wall time of one program run unless --timeout says otherwise.
+inline constexpr double default_timeout_seconds = 600;
+
 struct SuiteSettings {
     std::vector<Program> programs;
     std::vector<std::int32_t> sizes;
@@ -43,7 +46,7 @@ struct SuiteSettings {
     std::uint64_t seed = 1;
     std::vector<Build> builds;  // the first is the baseline
     // Longest wall time of one program run; none waits for ever.
-    std::optional<double> timeout_seconds = 600;
+    std::optional<double> timeout_seconds = default_timeout_seconds;
     // Where each case's scratch directory is made.
     std::filesystem::path scratch_parent = "/tmp";
     // Every program run is pinned to this CPU.

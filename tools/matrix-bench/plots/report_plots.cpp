@@ -10,6 +10,7 @@
 
 #include "internal_check.hpp"
 #include "program_path.hpp"
+#include "statistics.hpp"
 
 namespace matrix_bench {
 
@@ -190,12 +191,12 @@ PlotFiles plot_files(const Comparison& comparison) {
         files["throughput-" + name + ".dat"] = throughput_data(comparison, program);
         script += both_terminals(
             "throughput-" + name,
-            fmt::format("set title '{0}: throughput (bars: 95 % interval)'\nset logscale x 2\n"
+            fmt::format("set title '{0}: throughput (bars: {3:g} % interval)'\nset logscale x 2\n"
                         "set offsets graph 0.05, graph 0.05, 0, 0\nset xlabel 'n'\nset ylabel "
                         "'{1}'\nset yrange [0:*]\nset xrange [*:*]\nunset xtics\nset xtics\n"
                         "plot for [i=0:{2}] 'throughput-{0}.dat' using 1:2+3*i:3+3*i:4+3*i "
                         "with yerrorlines title columnheader(2+3*i)\n",
-                        name, throughput_unit(program), build_count - 1));
+                        name, throughput_unit(program), build_count - 1, confidence_percent));
         // gnuplot fails on a plot without a single bar.
         if (build_count < 2 || !has_ratio(comparison, program)) continue;
         const std::size_t case_count = cases_of(comparison, program).size();
