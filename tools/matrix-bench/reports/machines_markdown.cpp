@@ -7,6 +7,7 @@
 #include "internal_check.hpp"
 #include "markdown_table.hpp"
 #include "report_markdown.hpp"
+#include "statistics.hpp"
 
 namespace matrix_bench {
 
@@ -81,20 +82,21 @@ MachinesTable machines_table(const Comparison& comparison) {
     }
 
     std::string& text = table.notes;
-    text =
+    text = fmt::format(
         "Each cell: the kernel ms of that machine (the median, or the geometric mean of the "
-        "occasions' medians), ± the precision reached (the larger side of its 95 % interval, "
-        "in % of it)";
+        "occasions' medians), ± the precision reached (the larger side of its {:g} % interval, "
+        "in % of it)",
+        confidence_percent);
     if (machines.size() > 1)
         text += fmt::format(
             "; in parentheses {0}'s time / the machine's (above 1 is faster) with its verdict "
-            "from its 95 % interval (in the table of each machine's cases): faster or slower "
+            "from its {1:g} % interval (in the table of each machine's cases): faster or slower "
             "by more than the margin with the interval clear of half of it, same with the interval "
             "within the margin, else undecided; n/a "
             "without an interval, - where either has no verified times.\ngeometric mean: of "
             "each machine's ratios over the cases where both it and {0} succeeded and were "
-            "verified, with its verdict and 95 % interval",
-            machines.front());
+            "verified, with its verdict and {1:g} % interval",
+            machines.front(), confidence_percent);
     text += ".\n";
     if (marked)
         text += several ? fmt::format(
@@ -106,7 +108,9 @@ MachinesTable machines_table(const Comparison& comparison) {
                               "{}: the precision asked for was not reached. Trust these "
                               "medians less.\n",
                               imprecise_mark);
-    if (without_precision) text += "No ±: fewer than 6 runs, no 95 % interval of the median.\n";
+    if (without_precision)
+        text += fmt::format("No ±: fewer than {} runs, no {:g} % interval of the median.\n",
+                            fewest_values_reaching(), confidence_percent);
     for (const std::string& problem : problems) text += "- " + problem + "\n";
     return table;
 }

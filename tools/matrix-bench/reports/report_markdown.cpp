@@ -11,6 +11,7 @@
 #include "machines_markdown.hpp"
 #include "markdown_table.hpp"
 #include "ratio_figure.hpp"
+#include "statistics.hpp"
 
 namespace matrix_bench {
 
@@ -190,18 +191,23 @@ std::vector<std::string> table_row_of(const BuildFigures& figures, TableFacts& f
 
 std::string figures_note(const TableFacts& facts) {
     if (facts.over_occasions)
-        return "kernel ms: the geometric mean of the medians of the occasions (passes over the "
-               "cases, each on a CPU chosen anew), with its 95 % interval from their scatter; wall "
-               "ms: the median of all runs; ± %: the interval's larger side in % of kernel ms" +
+        return fmt::format(
+                   "kernel ms: the geometric mean of the medians of the occasions "
+                   "(passes over the cases, each on a CPU chosen anew), with its {:g} % "
+                   "interval from their scatter; wall ms: the median of all runs; ± %: "
+                   "the interval's larger side in % of kernel ms",
+                   confidence_percent) +
                std::string(facts.one_stretch ? "; a row with fewer than 2 occasions shows the "
                                                "median of its runs and the order-statistic "
                                                "interval of it"
                                              : "") +
                ".\n";
     if (facts.one_stretch)
-        return "kernel ms and wall ms are medians; 95 % CI: a distribution-free confidence "
-               "interval of the kernel median, from order statistics; ± %: the larger side of that "
-               "interval in % of the median, the precision reached.\n";
+        return fmt::format(
+            "kernel ms and wall ms are medians; {:g} % CI: a distribution-free confidence "
+            "interval of the kernel median, from order statistics; ± %: the larger side of that "
+            "interval in % of the median, the precision reached.\n",
+            confidence_percent);
     return "";  // no case was measured, and there are no figures to explain
 }
 
@@ -231,11 +237,12 @@ std::string ratio_notes(const Comparison& comparison, const TableFacts& facts) {
     const std::string margin =
         margin_texts.empty() ? "the margin" : fmt::format("{}", fmt::join(margin_texts, ", "));
     std::string notes = fmt::format(
-        "vs {0}: {0}'s time / the build's (above 1 is faster){1}, with its 95 % interval; "
+        "vs {0}: {0}'s time / the build's (above 1 is faster){1}, with its {3:g} % interval; "
         "faster or slower: by more than {2} with the interval clear of half of it; same: the "
         "interval within {2}; else undecided.\n",
         comparison.builds.front(),
-        facts.paired ? ", from the pairs of runs in each round, over the occasions" : "", margin);
+        facts.paired ? ", from the pairs of runs in each round, over the occasions" : "", margin,
+        confidence_percent);
     if (facts.no_interval)
         notes += "n/a: too few runs or occasions for an interval (at least 2 of each).\n";
     if (facts.other_work)
@@ -244,10 +251,11 @@ std::string ratio_notes(const Comparison& comparison, const TableFacts& facts) {
             "the same work{}.\n",
             other_work_mark, comparison.means.empty() ? "" : "; the geometric mean leaves it out");
     if (!comparison.means.empty())
-        notes +=
+        notes += fmt::format(
             "geometric mean: of the build's ratios over the cases where both builds "
-            "succeeded and were verified, with its 95 % interval from the occasions' "
-            "means over the cases.\n";
+            "succeeded and were verified, with its {:g} % interval from the occasions' "
+            "means over the cases.\n",
+            confidence_percent);
     return notes;
 }
 
@@ -275,8 +283,18 @@ ComparisonTable comparison_table(const Comparison& comparison) {
     TableFacts facts;
     facts.several = comparison.builds.size() > 1;
     ComparisonTable table;
-    table.header = {"program", "n",   "build",      "runs",    "occasions", "kernel ms",
-                    "95 % CI", "± %", "throughput", "wall ms", "peak MiB",  "verdict"};
+    table.header = {"program",
+                    "n",
+                    "build",
+                    "runs",
+                    "occasions",
+                    "kernel ms",
+                    fmt::format("{:g} % CI", confidence_percent),
+                    "± %",
+                    "throughput",
+                    "wall ms",
+                    "peak MiB",
+                    "verdict"};
     if (facts.several) table.header.push_back("vs " + comparison.builds.front());
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds) {
@@ -294,9 +312,10 @@ ComparisonTable comparison_table(const Comparison& comparison) {
         }
     table.notes = figures_note(facts) + mark_note(facts);
     if (facts.short_interval)
-        table.notes +=
-            "With fewer than 6 runs no such interval reaches 95 %: the whole range is "
-            "shown, with the confidence it has.\n";
+        table.notes += fmt::format(
+            "With fewer than {} runs no such interval reaches {:g} %: the whole range is "
+            "shown, with the confidence it has.\n",
+            fewest_values_reaching(), confidence_percent);
     if (facts.several) table.notes += ratio_notes(comparison, facts);
     table.notes += conform_note(comparison);
     return table;

@@ -10,6 +10,7 @@
 
 #include "markdown_table.hpp"
 #include "report_markdown.hpp"
+#include "statistics.hpp"
 
 namespace matrix_bench {
 
@@ -186,9 +187,9 @@ std::string terminal_table(const Comparison& comparison, const std::string& whol
     if (const auto line = mark_line(comparison, several)) text += *line + "\n";
     if (several)
         text += fmt::format(
-            "vs {0}: {0}'s time / the build's, 95 % interval; faster or slower "
+            "vs {0}: {0}'s time / the build's, {2:g} % interval; faster or slower "
             "beyond the margin (±{1:g} %), same within it\n",
-            comparison.builds.front(), 100 * largest_margin(comparison));
+            comparison.builds.front(), 100 * largest_margin(comparison), confidence_percent);
     return text;
 }
 
