@@ -214,6 +214,7 @@ void read_cpu(const json* saved, SavedRun& run) {
 }
 
 const std::array fields = {
+    // Read before this table, by upgraded_document (saved_format.hpp).
     DocumentField{"format_version",
                   [](const ReportInput&) -> Value { return json(results_format_version); }},
     DocumentField{
