@@ -18,6 +18,7 @@ CaseResult result(const std::string& build, Program program, std::int32_t n,
     r.program = program;
     r.n = n;
     r.runs = test_support::runs_of(kernel_ms, 0.5);
+    r.spread = RunSpread::one_stretch;
     r.peak_resident_kib = 4096 + 16 * n;
     r.verdict.outcome = Verdict::Outcome::exact;
     return r;

@@ -33,7 +33,7 @@ struct RunOptions {
     std::optional<std::filesystem::path> output_directory;  // none: a new one under results/
     bool force = false;                                     // replace the results in -o DIR
     bool ignore_estimates = false;
-    double timeout_seconds = 600;
+    double timeout_seconds = default_timeout_seconds;
     std::optional<double> max_seconds;
     std::optional<double> run_limit_seconds;  // none: every build at every size
     std::filesystem::path scratch_parent;     // empty: $TMPDIR or /tmp

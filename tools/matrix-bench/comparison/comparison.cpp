@@ -27,7 +27,7 @@ BuildFigures figures_of(const CaseResult& result) {
     if (result.runs.empty()) return figures;
     const std::vector<double> times = kernel_times(result.runs);
     figures.spread = judge_spread(times);
-    figures.by_occasion = summarise_occasions(times_by_occasion(result.runs));
+    figures.by_occasion = summarise_occasions(times_by_occasion(result));
     if (const auto over_occasions = occasion_interval(figures.by_occasion.log_medians)) {
         figures.kernel_median = over_occasions->ratio;
         figures.kernel_interval =
@@ -47,13 +47,7 @@ BuildFigures figures_of(const CaseResult& result) {
 // A build whose time ran out sits out an occasion's last rounds, or whole
 // occasions: its runs in an occasion are the first rounds' of the others.
 bool measured_together(const CaseResult& first, const CaseResult& second) {
-    const auto in_occasions = [](const std::vector<MeasuredRun>& runs) {
-        return !runs.empty() && std::all_of(runs.begin(), runs.end(), [](const MeasuredRun& run) {
-            return run.occasion.has_value();
-        });
-    };
-    return !first.run_id.empty() && first.run_id == second.run_id && in_occasions(first.runs) &&
-           in_occasions(second.runs);
+    return !first.run_id.empty() && first.run_id == second.run_id;
 }
 
 bool within_bound(const BuildFigures& figures) {
@@ -70,9 +64,9 @@ void relate(BuildFigures& figures, const BuildFigures& baseline, double drift) {
     // usable() found runs, so figures_of gave both a median and an interval.
     if (measured_together(baseline.result, figures.result)) {
         figures.paired = true;
-        const TimesByOccasion baseline_by_occasion = times_by_occasion(baseline.result.runs);
+        const TimesByOccasion baseline_by_occasion = times_by_occasion(baseline.result);
         figures.by_occasion =
-            summarise_occasions(times_by_occasion(figures.result.runs), &baseline_by_occasion);
+            summarise_occasions(times_by_occasion(figures.result), &baseline_by_occasion);
         figures.ratio_estimate = occasion_interval(present(figures.by_occasion.log_ratios));
     } else if (baseline.by_occasion.log_medians.size() >= 2 &&
                figures.by_occasion.log_medians.size() >= 2) {

@@ -12,8 +12,8 @@
 //   the two mean log medians, with a Welch interval;
 // - the geometric mean over the cases: from each occasion's mean over the
 //   cases, since cases measured in one occasion share its state.
-// Results without occasions (saved by older versions) keep the
-// order-statistic intervals (statistics.hpp, ratio_interval.hpp).
+// Runs of one occasion, or of one stretch (saved before occasions), keep
+// the order-statistic intervals (statistics.hpp, ratio_interval.hpp).
 // A ratio is called faster, slower, same or undecided by speed_call.hpp,
 // with the result's margin.
 // The U test's p-value is still given, for information: runs of one

@@ -35,6 +35,9 @@
 
 namespace matrix_bench {
 
+// The longest wall time of one program run unless --timeout says otherwise.
+inline constexpr double default_timeout_seconds = 600;
+
 struct SuiteSettings {
     std::vector<Program> programs;
     std::vector<std::int32_t> sizes;
@@ -43,7 +46,7 @@ struct SuiteSettings {
     std::uint64_t seed = 1;
     std::vector<Build> builds;  // the first is the baseline
     // Longest wall time of one program run; none waits for ever.
-    std::optional<double> timeout_seconds = 600;
+    std::optional<double> timeout_seconds = default_timeout_seconds;
     // Where each case's scratch directory is made.
     std::filesystem::path scratch_parent = "/tmp";
     // Every program run is pinned to this CPU.
@@ -67,6 +70,7 @@ struct CaseResult {
     Program program{};
     std::int32_t n = 0;
     std::vector<MeasuredRun> runs;  // one per measured run, in round order
+    RunSpread spread = RunSpread::over_occasions;
     long peak_resident_kib = 0;
     std::string failure;  // empty when every run succeeded
     // Why the size ladder left this build out of the case (size_ladder.hpp):
@@ -83,12 +87,21 @@ struct CaseResult {
     bool precision_asked = true;  // false with -r N, which asks for a count of runs instead
     double margin = StopRule{}.margin;
     StopReason stopped_by = StopReason::none;  // none in results saved before it was recorded
-    std::string run_id;  // the invocation that measured it; empty in older results
+    // The invocation that measured it: results of one run are paired by it.
+    // Empty in results of one stretch.
+    std::string run_id;
 
     // An unchecked result (nothing to judge it against) does not fail a run.
     bool succeeded() const { return failure.empty() && verdict.outcome != Verdict::Outcome::wrong; }
     bool measured() const { return not_measured.empty(); }
 };
+
+// A result's kernel times by occasion (times_by_occasion); none for one
+// stretch.
+inline TimesByOccasion times_by_occasion(const CaseResult& result) {
+    if (result.spread == RunSpread::one_stretch) return {};
+    return times_by_occasion(result.runs);
+}
 
 struct SuiteCallbacks {
     // One line of text as each step starts.

@@ -11,6 +11,7 @@
 #include "climb_plot.hpp"
 #include "internal_check.hpp"
 #include "program_path.hpp"
+#include "statistics.hpp"
 
 namespace matrix_bench {
 
@@ -191,12 +192,12 @@ PlotFiles plot_files(const Comparison& comparison, const std::vector<CacheLevel>
         files["throughput-" + name + ".dat"] = throughput_data(comparison, program);
         script += both_terminals(
             "throughput-" + name,
-            fmt::format("set title '{0}: throughput (bars: 95 % interval)'\nset logscale x 2\n"
+            fmt::format("set title '{0}: throughput (bars: {3:g} % interval)'\nset logscale x 2\n"
                         "set offsets graph 0.05, graph 0.05, 0, 0\nset xlabel 'n'\nset ylabel "
                         "'{1}'\nset yrange [0:*]\nset xrange [*:*]\nunset xtics\nset xtics\n"
                         "plot for [i=0:{2}] 'throughput-{0}.dat' using 1:2+3*i:3+3*i:4+3*i "
                         "with yerrorlines title columnheader(2+3*i)\n",
-                        name, throughput_unit(program), build_count - 1));
+                        name, throughput_unit(program), build_count - 1, confidence_percent));
         if (const auto climb = climb_plot(comparison, program, "climb-" + name + ".dat", caches)) {
             files["climb-" + name + ".dat"] = climb->data;
             script += both_terminals("climb-" + name, climb->script);

@@ -37,9 +37,21 @@ double most(const std::vector<double>& values) {
 
 Value occasions_of_runs(const BuildFigures& f) {
     std::vector<int> occasions;
-    for (const MeasuredRun& run : f.result.runs)
-        if (run.occasion) occasions.push_back(*run.occasion);
+    if (f.result.spread == RunSpread::over_occasions)
+        for (const MeasuredRun& run : f.result.runs) occasions.push_back(run.occasion);
     return json(occasions);
+}
+
+// Without an occasion for every run, the runs are one stretch: as results
+// saved before occasions, in no occasion and, without a run id, paired with
+// none.
+void read_occasions(const json* saved, CaseResult& result) {
+    const std::vector<int> occasions = integers(saved);
+    if (occasions.size() != result.runs.size()) {
+        result.spread = RunSpread::one_stretch;
+        return;
+    }
+    for (std::size_t i = 0; i < occasions.size(); ++i) result.runs[i].occasion = occasions[i];
 }
 
 Value setups_of_runs(const BuildFigures& f, int RunSetup::*part) {
@@ -66,8 +78,8 @@ void read_setup(const json* saved, CaseResult& result, int RunSetup::*part) {
 
 Verdict::Outcome outcome_named(const std::string& name, std::string& detail) {
     if (name == "exact") return Verdict::Outcome::exact;
-    if (name == "within bound" || name == "ok") return Verdict::Outcome::within_bound;
-    if (name == "wrong" || name == "WRONG") return Verdict::Outcome::wrong;
+    if (name == "within bound") return Verdict::Outcome::within_bound;
+    if (name == "wrong") return Verdict::Outcome::wrong;
     if (name != "unchecked") detail = "unknown outcome \"" + name + "\"";
     return Verdict::Outcome::unchecked;
 }
@@ -110,7 +122,7 @@ const std::array fields = {
                 [](const json* saved, CaseResult& r) {
                     const std::vector<double> times = numbers(saved);
                     for (std::size_t i = 0; i < times.size(); ++i)
-                        r.runs.push_back({times[i], 0, std::nullopt, static_cast<int>(i), {}});
+                        r.runs.push_back({times[i], 0, 0, static_cast<int>(i), {}});
                 }},
     ResultField{"wall_ms", "", "array of numbers",
                 [](const BuildFigures& f) -> Value { return json(wall_times(f.result.runs)); },
@@ -122,11 +134,7 @@ const std::array fields = {
                         r.runs[i].wall_ms = times[i];
                 }},
     ResultField{"run_occasions", "", "array of integers", occasions_of_runs, nullptr,
-                [](const json* saved, CaseResult& r) {
-                    // Without an occasion for every run, the runs are one stretch.
-                    read_per_run(integers(saved), r,
-                                 [](MeasuredRun& run, int occasion) { run.occasion = occasion; });
-                }},
+                read_occasions},
     ResultField{"environment_padding_bytes", "", "array of integers",
                 [](const BuildFigures& f) { return setups_of_runs(f, &RunSetup::environment_padding); },
                 nullptr,
@@ -303,7 +311,10 @@ const std::array fields = {
                 }},
     ResultField{"run_id", "", "string",
                 [](const BuildFigures& f) -> Value { return json(f.result.run_id); }, nullptr,
-                [](const json* saved, CaseResult& r) { r.run_id = text_or(saved, ""); }},
+                // Read after the occasions: one stretch is paired with none.
+                [](const json* saved, CaseResult& r) {
+                    if (r.spread == RunSpread::over_occasions) r.run_id = text_or(saved, "");
+                }},
     ResultField{"not_measured", "", "string",
                 [](const BuildFigures& f) -> Value {
                     if (f.result.measured()) return std::nullopt;

@@ -97,7 +97,7 @@ std::string short_interval_note(const TableFacts& facts) {
     return fmt::format(
         "With fewer than {} runs no such interval reaches {}: the whole range is "
         "shown, with the confidence it has.\n",
-        fewest_runs_at_level, level_text());
+        fewest_values_reaching(), level_text());
 }
 
 std::string ratio_notes(const Comparison& comparison, const TableFacts& facts) {
@@ -185,7 +185,7 @@ std::string machines_notes(const MachinesFacts& facts) {
                               imprecise_mark);
     if (facts.without_precision)
         text += fmt::format("No ±: fewer than {} runs, no {} interval of the median.\n",
-                            fewest_runs_at_level, level_text());
+                            fewest_values_reaching(), level_text());
     for (const std::string& problem : facts.problems) text += "- " + problem + "\n";
     return text;
 }
