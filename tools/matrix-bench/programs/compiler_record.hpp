@@ -9,7 +9,9 @@
 // files only: a PE file's debug information also holds that of the MinGW
 // runtime, whose switches are not the program's. Mach-O files are not
 // read (they have no comment section); they, and every file not understood,
-// give nothing.
+// give nothing. A build whose programs say nothing of the kind (Go's, or a
+// launcher script that starts a runtime) can say it in a record beside them,
+// read_build_record below, which provenance.hpp prefers.
 #pragma once
 
 #include <filesystem>
