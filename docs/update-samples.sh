@@ -28,9 +28,10 @@
 #   python-port     docs/conform.md    docs/examples/python-port/dense-addition, the file itself
 #   conform-port    docs/conform.md    build/bin/matrix-bench conform docs/examples/python-port -p dense-addition
 #   report-page     docs/report-page.png, the page of a two-build run, in headless Chromium
-#   compare-languages docs/languages.md ports/compare-languages.sh, its whole output (and its
-#                   geometric means in README.md, as compare-languages-brief,
-#                   with the runs of its slowest case from results.csv)
+#   compare-languages docs/languages.md ports/compare-languages.sh, its output but the
+#                   per-case table (and the cold and warm table of its results.md
+#                   in README.md, as compare-languages-brief), the climb of the product's sizes
+#                   in docs/languages-climb.png
 #
 # Figures are only worth showing from a quiet machine: each sample says the
 # load average it was made under, and each waits (up to ten minutes) for a
@@ -184,36 +185,29 @@ if wanted compare-languages; then
         ports/compare-languages.sh $extra) > "$work/raw" 2>&1 || [ $? -eq 1 ]
     echo "$load" > "$work/load"
     echo $(($(date +%s) - start)) > "$work/seconds"
-    sed -e "s|$build_tree|build|g" -e "s|$work/||g" -e '/^\[[0-9]*\/[0-9]*\]/d' "$work/raw" > "$work/out"
+    # The per-case table (hundreds of rows) stays in results.md: the sample
+    # keeps what the script said, the verdicts' line, the builds the ladder
+    # left out and the table of cold and warm figures.
+    sed -e "s|$build_tree|build|g" -e "s|$work/||g" -e '/^\[[0-9]*\/[0-9]*\]/d' "$work/raw" |
+        awk '/^\| program/ { in_cases = 1 } in_cases && !/^\|/ { in_cases = 0 } !in_cases' \
+        > "$work/out"
     write_described_sample docs/languages.md compare-languages \
-        "On this machine ($machine; load average $(cat "$work/load") beforehand), \`ports/compare-languages.sh${extra:+ $extra}\` took $(cat "$work/seconds") s and printed:"
-    # The README's few lines: the geometric means, the verdicts' line, and
-    # from the run's results.csv the case with the fewest runs (a build far
-    # slower than the baseline) beside the baseline's runs of it.
+        "On this machine ($machine; load average $(cat "$work/load") beforehand), \`ports/compare-languages.sh${extra:+ $extra}\` took $(cat "$work/seconds") s and printed (the table of every case, hundreds of rows, left out here: it is in results.md):"
     results=$(sed -n 's|^Results written to \(.*[^/]\)/*$|\1|p' "$work/raw" | tail -n 1)
     [[ -z $results || $results == /* ]] || results=$source_dir/$results
-    fewest=""
-    [[ -n $results && -f $results/results.csv ]] && fewest=$(python3 - "$results/results.csv" <<'PYTHON'
-import csv, sys
-rows = list(csv.DictReader(open(sys.argv[1], newline="")))
-baseline = rows[0]["build"] if rows else None
-measured = [r for r in rows if not r["failure"] and r["build"] != baseline]
-if measured:
-    slow = min(measured, key=lambda r: int(r["runs"]))
-    base = next(r for r in rows if r["build"] == baseline
-                and (r["program"], r["n"]) == (slow["program"], slow["n"]))
-    print(f"In `results.md`, {slow['build']} made the fewest runs of a case: {slow['runs']} of "
-          f"{slow['program']} at n = {slow['n']} over {slow['occasions']} occasions, where "
-          f"{baseline} made {base['runs']} over {base['occasions']}.")
-PYTHON
-)
+    # The climb of the product's sizes, as the results directory has it.
+    [[ -n $results && -f $results/climb-dense-product.png ]] &&
+        cp "$results/climb-dense-product.png" "$source_dir/docs/languages-climb.png"
     {
         echo "On this machine ($machine; load average $(cat "$work/load") beforehand; $(cat "$work/seconds") s):" |
             fold -s -w 76 | sed 's/ *$//'
         echo
-        grep -E '^\| (program|---|geometric mean)|results exact' "$work/out" > "$work/brief" || true
+        # The table alone, as results.md has it, with the warm figures'
+        # intervals: docs/languages.md has the terminal's, with its notes.
+        [[ -n $results && -f $results/results.md ]] &&
+            awk '/^## Cold and warm/ { section = 1 } section && /^\| build/ { on = 1 }
+                 on && /^$/ { exit } on' "$results/results.md" > "$work/brief"
         fenced "$work/brief"
-        [[ -z $fewest ]] || { echo; echo "$fewest" | fold -s -w 76 | sed 's/ *$//'; }
     } > "$work/sample"
     write_sample README.md compare-languages-brief "$work/sample"
 fi

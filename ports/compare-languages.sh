@@ -13,13 +13,18 @@
 #    directory under results/ (results/latest links it), the report page
 #    among them.
 #
-# Options given go to `matrix-bench run`, after this script's own defaults,
-# chosen so that the whole comparison takes about a quarter of an hour:
-# -n 64,128,256 --max-time 4 --timeout 600. A default stands unless that
-# same option is given (-n or --sizes; --max-time or --budget; --timeout),
-# so `-p dense-product` still runs at n = 64, 128 and 256. With -r
+# Options given go to `matrix-bench run`, after this script's own defaults:
+# a ladder of sizes, each build climbing from n = 64 until its next run
+# would take longer than 2 s: -n 64,128,256,512,1024,2048,4096,8192
+# --run-limit 2 --max-time 3 --timeout 600. A default stands unless that
+# same option is given (-n or --sizes; --run-limit; --max-time or --budget;
+# --timeout), so `-p dense-product` still climbs the whole ladder. With -r
 # (--repetitions), which asks for a count of runs and no time limit,
 # --max-time is not added.
+#
+# --quick (this script's own, not passed on) answers sooner: fewer sizes and
+# runs, and a stated precision: -n 64,256,1024,4096 --run-limit 0.5
+# --max-time 1 --precision 5, each again unless given.
 #
 # Environment: BUILD_DIR (default build), PORTS_BUILD_DIR (default build-ports).
 set -euo pipefail
@@ -48,11 +53,12 @@ builds=(
     "pypy python pypy3"
 )
 
-# Defaults for about a quarter of an hour here: CPython's inversion and
-# product take seconds a run at n = 256, so nothing larger. Each build
-# spends its own measured time per case (--max-time): a far slower build
-# makes fewer runs, one per occasion and at least three (run's own floor),
-# and no build is cut off before the --timeout of one run.
+# The ladder's limit keeps each build to the sizes it finishes within 2 s a
+# run, so that a slow runtime (CPython stops near n = 128) takes no longer
+# than a fast one. Each build spends its own measured time per case
+# (--max-time): a far slower build makes fewer runs, one per occasion and at
+# least three (run's own floor), and no build is cut off before the
+# --timeout of one run.
 options=("$@")
 # Whether the options given hold one of the options named: as a word of its
 # own, a long option joined to its value (--sizes=64) or a short option
@@ -69,9 +75,23 @@ given() { # OPTION...
     done
     return 1
 }
+quick=false
+rest=()
+for word in "${options[@]}"; do
+    if [[ $word == --quick ]]; then quick=true; else rest+=("$word"); fi
+done
+options=("${rest[@]}")
 defaults=()
-given -n --sizes || defaults+=(-n "64,128,256")
-given --max-time --budget -r --repetitions || defaults+=(--max-time 4)
+if $quick; then
+    given -n --sizes || defaults+=(-n "64,256,1024,4096")
+    given --run-limit || defaults+=(--run-limit 0.5)
+    given --max-time --budget -r --repetitions || defaults+=(--max-time 1)
+    given --precision || defaults+=(--precision 5)
+else
+    given -n --sizes || defaults+=(-n "64,128,256,512,1024,2048,4096,8192")
+    given --run-limit || defaults+=(--run-limit 2)
+    given --max-time --budget -r --repetitions || defaults+=(--max-time 3)
+fi
 given --timeout || defaults+=(--timeout 600)
 options=("${defaults[@]}" "${options[@]}")
 

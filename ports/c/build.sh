@@ -34,3 +34,9 @@ build() { # EXECUTABLE SOURCE
 build gauss-jordan gauss_jordan.c
 build dense-product dense_product.c
 build dense-addition dense_addition.c
+
+# What matrix-bench reports of this build (docs/languages.md, "The build record").
+{
+    echo "compiler: $("$compiler" --version | head -n1)"
+    echo "flags: ${common_flags[*]} ${target_flags[*]} -lm"
+} >"$out/build-record.txt"

@@ -34,8 +34,8 @@ static void swap_rows(float *restrict first, float *restrict second, int64_t wid
  * dies inside the call. */
 static float *gauss_jordan_inverse(int64_t n, const float *a) {
     const int64_t width = 2 * n;
-    float *augmented = calloc((size_t)(n * width), sizeof(float));
-    if (augmented == NULL) fail();
+    float *augmented = allocate_floats(n * width);
+    memset(augmented, 0, (size_t)(n * width) * sizeof(float));
 
     for (int64_t r = 0; r < n; ++r) {
         float *row = augmented + r * width;

@@ -1,11 +1,13 @@
-/* fileno, fstat and clock_gettime are POSIX, beyond C17. */
-#define _POSIX_C_SOURCE 200809L
+/* fileno, fstat and clock_gettime are POSIX, beyond C17; madvise and
+ * MADV_HUGEPAGE are Linux's. */
+#define _DEFAULT_SOURCE
 
 #include "matrix_run.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
@@ -14,15 +16,25 @@
 
 enum { vector_alignment = 64 };
 
+/* Arrays from 64 KiB up lie on whole 2 MiB pages, advised as transparent
+ * huge pages, as the C++ programs' do: one page fault and one TLB entry per
+ * 2 MiB instead of 512. The advice is ignored where the system has none. */
+#define huge_page_bytes ((uint64_t)2 << 20)
+#define huge_page_threshold ((uint64_t)64 << 10)
+
 _Noreturn void fail(void) { exit(EXIT_FAILURE); }
 
 float *allocate_floats(int64_t count) {
-    /* aligned_alloc wants a multiple of the alignment. */
     const uint64_t bytes = (uint64_t)count * sizeof(float);
-    const uint64_t rounded = (bytes + vector_alignment - 1) / vector_alignment * vector_alignment;
+    const uint64_t alignment = bytes >= huge_page_threshold ? huge_page_bytes : vector_alignment;
+    /* aligned_alloc wants a multiple of the alignment. */
+    const uint64_t rounded = (bytes + alignment - 1) / alignment * alignment;
     if (count <= 0 || rounded > SIZE_MAX) fail();
-    float *memory = aligned_alloc(vector_alignment, (size_t)rounded);
+    float *memory = aligned_alloc((size_t)alignment, (size_t)rounded);
     if (memory == NULL) fail();
+#ifdef MADV_HUGEPAGE
+    if (alignment == huge_page_bytes) madvise(memory, (size_t)rounded, MADV_HUGEPAGE);
+#endif
     return memory;
 }
 

@@ -33,7 +33,8 @@ typedef struct {
  * different sides end the run silently, before c is allocated. */
 two_operands read_two_operands(void);
 
-/* Memory for count floats, aligned for the widest vector loads; never NULL. */
+/* Memory for count floats, aligned for the widest vector loads, on huge
+ * pages where it is large and the system has them; not zeroed, never NULL. */
 float *allocate_floats(int64_t count);
 
 struct timespec read_clock(void);

@@ -6,10 +6,14 @@ static class DenseAddition
         return TimedRun.Guarded(() => TimedRun.TwoOperand(Add));
     }
 
-    static void Add(int n, float[] a, float[] b, float[] c)
+    static void Add(int n, float[][] a, float[][] b, float[][] c)
     {
-        // The cast rounds the sum to single precision wherever the JIT
-        // computes in double.
-        for (int i = 0; i < c.Length; i++) c[i] = (float)(a[i] + b[i]);
+        for (int i = 0; i < n; i++)
+        {
+            float[] aRow = a[i], bRow = b[i], cRow = c[i];
+            // The cast rounds the sum to single precision wherever the JIT
+            // computes in double.
+            for (int j = 0; j < cRow.Length; j++) cRow[j] = (float)(aRow[j] + bRow[j]);
+        }
     }
 }

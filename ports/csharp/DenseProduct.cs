@@ -6,18 +6,20 @@ static class DenseProduct
         return TimedRun.Guarded(() => TimedRun.TwoOperand(Multiply));
     }
 
-    static void Multiply(int n, float[] a, float[] b, float[] c)
+    static void Multiply(int n, float[][] a, float[][] b, float[][] c)
     {
         for (int i = 0; i < n; i++)
         {
+            float[] aRow = a[i], cRow = c[i];
             for (int k = 0; k < n; k++)
             {
-                float x = a[i * n + k];
-                int cRow = i * n, bRow = k * n;
+                float x = aRow[k];
+                float[] bRow = b[k];
                 // Each cast rounds to single precision wherever the JIT
                 // computes in double: the product before the sum, then the sum.
-                for (int j = 0; j < n; j++)
-                    c[cRow + j] = (float)((float)(b[bRow + j] * x) + c[cRow + j]);
+                // The bound is cRow.Length, so the JIT drops cRow's checks.
+                for (int j = 0; j < cRow.Length; j++)
+                    cRow[j] = (float)((float)(bRow[j] * x) + cRow[j]);
             }
         }
     }

@@ -12,10 +12,10 @@ static class GaussJordan
         return TimedRun.Guarded(() =>
         {
             int n;
-            float[] matrix = MatrixFile.Read("T.dat", out n);
+            float[][] matrix = MatrixFile.Read("T.dat", out n);
             // The augmented matrix is created inside the timed call.
             long start = Stopwatch.GetTimestamp();
-            float[] inverse = Invert(n, matrix);
+            float[][] inverse = Invert(n, matrix);
             long end = Stopwatch.GetTimestamp();
             if (inverse == null) return TimedRun.ExitFailure;
             return TimedRun.Finish(n, inverse, start, end);
@@ -23,26 +23,23 @@ static class GaussJordan
     }
 
     // The inverse of the n-by-n matrix a, or null when it is singular.
-    static float[] Invert(int n, float[] a)
+    static float[][] Invert(int n, float[][] a)
     {
-        int width = 2 * n;
-        if ((long)n * width > MatrixFile.MaxElements) throw new OutOfMemoryException();
-        float[] m = new float[n * width];
+        float[][] m = MatrixFile.NewRows(n, 2 * n);
         for (int r = 0; r < n; r++)
         {
-            Array.Copy(a, r * n, m, r * width, n);
-            m[r * width + n + r] = 1.0f;
+            Array.Copy(a[r], 0, m[r], 0, n);
+            m[r][n + r] = 1.0f;
         }
 
         for (int i = 0; i < n; i++)
         {
-            int rowI = i * width;
             // Strictly greater: ties keep the upper row and a NaN never wins.
-            float best = Math.Abs(m[rowI + i]);
+            float best = Math.Abs(m[i][i]);
             int pivot = i;
             for (int r = i + 1; r < n; r++)
             {
-                float magnitude = Math.Abs(m[r * width + i]);
+                float magnitude = Math.Abs(m[r][i]);
                 if (magnitude > best)
                 {
                     best = magnitude;
@@ -50,44 +47,40 @@ static class GaussJordan
                 }
             }
             if (best <= SingularThreshold) return null; // a NaN best carries on
-            if (pivot != i) SwapRows(m, rowI, pivot * width, width);
+            if (pivot != i)
+            {
+                float[] kept = m[i];
+                m[i] = m[pivot];
+                m[pivot] = kept;
+            }
 
-            DivideRow(m, rowI, m[rowI + i], width);
+            float[] pivotRow = m[i];
+            DivideRow(pivotRow, pivotRow[i]);
 
             for (int r = 0; r < n; r++)
             {
                 if (r == i) continue;
-                float factor = m[r * width + i];
+                float factor = m[r][i];
                 if (factor == 0.0f) continue; // also -0; a NaN is not zero
-                SubtractScaledRow(m, r * width, rowI, factor, width);
+                SubtractScaledRow(m[r], pivotRow, factor);
             }
         }
 
-        float[] inverse = new float[n * n];
-        for (int r = 0; r < n; r++) Array.Copy(m, r * width + n, inverse, r * n, n);
+        float[][] inverse = MatrixFile.NewRows(n, n);
+        for (int r = 0; r < n; r++) Array.Copy(m[r], n, inverse[r], 0, n);
         return inverse;
-    }
-
-    static void SwapRows(float[] m, int first, int second, int width)
-    {
-        for (int c = 0; c < width; c++)
-        {
-            float kept = m[first + c];
-            m[first + c] = m[second + c];
-            m[second + c] = kept;
-        }
     }
 
     // A true division per element, never a multiplication by the reciprocal;
     // the cast rounds the quotient wherever the JIT computes in double.
-    static void DivideRow(float[] m, int row, float pivot, int width)
+    static void DivideRow(float[] row, float pivot)
     {
-        for (int c = 0; c < width; c++) m[row + c] = (float)(m[row + c] / pivot);
+        for (int c = 0; c < row.Length; c++) row[c] = (float)(row[c] / pivot);
     }
 
-    static void SubtractScaledRow(float[] m, int row, int pivotRow, float factor, int width)
+    static void SubtractScaledRow(float[] row, float[] pivotRow, float factor)
     {
-        for (int c = 0; c < width; c++)
-            m[row + c] = (float)(m[row + c] - (float)(m[pivotRow + c] * factor));
+        for (int c = 0; c < row.Length; c++)
+            row[c] = (float)(row[c] - (float)(pivotRow[c] * factor));
     }
 }

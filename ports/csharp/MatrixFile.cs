@@ -10,13 +10,17 @@ static class MatrixFile
     // Thrown when an input file cannot be opened.
     public sealed class MissingInputException : Exception { }
 
-    // Buffer.BlockCopy counts bytes in an int, so a matrix's bytes must fit
-    // in one: n <= 23170. A larger matrix cannot be allocated here.
-    public const long MaxElements = int.MaxValue / sizeof(float);
-
     const int ChunkBytes = 1 << 20;
 
-    public static float[] Read(string name, out int n)
+    // A matrix as its rows, each an array of n floats.
+    public static float[][] NewRows(int n, int width)
+    {
+        var rows = new float[n][];
+        for (int r = 0; r < n; r++) rows[r] = new float[width];
+        return rows;
+    }
+
+    public static float[][] Read(string name, out int n)
     {
         FileStream file;
         try
@@ -34,40 +38,42 @@ static class MatrixFile
             n = BitConverter.ToInt32(header, 0);
             if (n <= 0) throw new InvalidDataException("side length " + n);
             long count = (long)n * n;
-            if (count > MaxElements) throw new OutOfMemoryException();
             // A file whose length is known (a regular file) and too short for
             // its side length is refused before the array is allocated; a
             // pipe's reading alone finds it short.
             if (file.CanSeek && file.Length < sizeof(int) + sizeof(float) * count)
                 throw new EndOfStreamException();
 
-            float[] values = new float[count];
-            byte[] chunk = new byte[ChunkBytes];
-            int total = values.Length * sizeof(float);
-            for (int done = 0; done < total; )
+            float[][] rows = NewRows(n, n);
+            int rowBytes = n * sizeof(float);
+            int rowsPerChunk = Math.Max(1, ChunkBytes / rowBytes);
+            byte[] chunk = new byte[rowsPerChunk * rowBytes];
+            for (int done = 0; done < n; done += rowsPerChunk)
             {
-                int bytes = Math.Min(total - done, ChunkBytes);
-                ReadFully(file, chunk, bytes);
-                Buffer.BlockCopy(chunk, 0, values, done, bytes);
-                done += bytes;
+                int rowCount = Math.Min(n - done, rowsPerChunk);
+                ReadFully(file, chunk, rowCount * rowBytes);
+                for (int r = 0; r < rowCount; r++)
+                    Buffer.BlockCopy(chunk, r * rowBytes, rows[done + r], 0, rowBytes);
             }
-            return values;
+            return rows;
         }
     }
 
-    public static void Write(string name, int n, float[] values)
+    // Writes n rows, the first n elements of each.
+    public static void Write(string name, int n, float[][] rows)
     {
         using (var file = new FileStream(name, FileMode.Create, FileAccess.Write, FileShare.None, 1))
         {
             file.Write(BitConverter.GetBytes(n), 0, sizeof(int));
-            byte[] chunk = new byte[ChunkBytes];
-            int total = values.Length * sizeof(float);
-            for (int done = 0; done < total; )
+            int rowBytes = n * sizeof(float);
+            int rowsPerChunk = Math.Max(1, ChunkBytes / rowBytes);
+            byte[] chunk = new byte[rowsPerChunk * rowBytes];
+            for (int done = 0; done < n; done += rowsPerChunk)
             {
-                int bytes = Math.Min(total - done, ChunkBytes);
-                Buffer.BlockCopy(values, done, chunk, 0, bytes);
-                file.Write(chunk, 0, bytes);
-                done += bytes;
+                int rowCount = Math.Min(n - done, rowsPerChunk);
+                for (int r = 0; r < rowCount; r++)
+                    Buffer.BlockCopy(rows[done + r], 0, chunk, r * rowBytes, rowBytes);
+                file.Write(chunk, 0, rowCount * rowBytes);
             }
         }
     }

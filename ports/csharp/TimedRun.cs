@@ -14,7 +14,7 @@ static class TimedRun
     public const int ExitFailure = 1;
 
     // c = kernel(a, b) for n-by-n operands; c holds zeros on entry.
-    public delegate void TwoOperandKernel(int n, float[] a, float[] b, float[] c);
+    public delegate void TwoOperandKernel(int n, float[][] a, float[][] b, float[][] c);
 
     // Runs a program's body, turning every failure into status 1.
     public static int Guarded(Func<int> body)
@@ -39,14 +39,14 @@ static class TimedRun
     public static int TwoOperand(TwoOperandKernel kernel)
     {
         int n, nB;
-        float[] a = MatrixFile.Read("M1.dat", out n);
-        float[] b = MatrixFile.Read("M2.dat", out nB);
+        float[][] a = MatrixFile.Read("M1.dat", out n);
+        float[][] b = MatrixFile.Read("M2.dat", out nB);
         if (n != nB) return ExitFailure;
         // Mono takes a large new array from fresh pages, which the system
         // maps only when they are first written: clearing it writes them now,
         // so that their page faults fall before the clock starts.
-        float[] c = new float[a.Length];
-        Array.Clear(c, 0, c.Length);
+        float[][] c = MatrixFile.NewRows(n, n);
+        foreach (float[] row in c) Array.Clear(row, 0, row.Length);
         long start = Stopwatch.GetTimestamp();
         kernel(n, a, b, c);
         long end = Stopwatch.GetTimestamp();
@@ -54,7 +54,7 @@ static class TimedRun
     }
 
     // Writes the result to M3.dat, then the timing line.
-    public static int Finish(int n, float[] result, long start, long end)
+    public static int Finish(int n, float[][] result, long start, long end)
     {
         MatrixFile.Write("M3.dat", n, result);
         double ms = (end - start) * 1000.0 / Stopwatch.Frequency;

@@ -35,3 +35,9 @@ compile -c -o "$objects/matrix_run.o" "$source_dir/matrix_run.f90"
 for program in gauss-jordan dense-product dense-addition; do
     compile -o "$out/$program" "$source_dir/${program//-/_}.f90" "$objects/matrix_run.o"
 done
+
+# What matrix-bench reports of this build (docs/languages.md, "The build record").
+{
+    echo "compiler: $("$compiler" --version | head -n1)"
+    echo "flags: ${common_flags[*]} ${target_flags[*]}"
+} >"$out/build-record.txt"

@@ -3,7 +3,7 @@ program dense_addition
   use, intrinsic :: iso_fortran_env, only: int32, int64, real32
   use matrix_run
   implicit none
-  real(real32), allocatable :: a(:, :), b(:, :), c(:, :)
+  real(real32), pointer, contiguous :: a(:, :), b(:, :), c(:, :)
   integer(int32) :: n
   integer(int64) :: start, end
 

@@ -6,7 +6,7 @@ program gauss_jordan
   implicit none
   ! Pivot magnitudes at or below this (the float nearest 1e-12) mean singular.
   real(real32), parameter :: singular_threshold = 1.0e-12_real32
-  real(real32), allocatable :: t(:, :), inverse(:, :)
+  real(real32), pointer, contiguous :: t(:, :), inverse(:, :)
   integer(int32) :: n
   integer(int64) :: start, end
   logical :: inverted
@@ -24,20 +24,19 @@ contains
 
   ! Element (r, c) is held at m(c, r), so row r of the augmented matrix is
   ! the contiguous column augmented(:, r). Sets inverted to false, leaving
-  ! inverse unallocated, when a pivot column's best magnitude is at most
+  ! inverse disassociated, when a pivot column's best magnitude is at most
   ! singular_threshold. The augmented matrix lives and dies inside the call.
   subroutine gauss_jordan_inverse(a, inverse, inverted)
     real(real32), intent(in) :: a(0:, 0:)
-    real(real32), allocatable, intent(out) :: inverse(:, :)
+    real(real32), pointer, contiguous, intent(out) :: inverse(:, :)
     logical, intent(out) :: inverted
-    real(real32), allocatable :: augmented(:, :)
+    real(real32), pointer, contiguous :: augmented(:, :)
     integer(int64) :: n, i, r, pivot
-    integer :: status
     real(real32) :: best, magnitude, factor
 
     n = size(a, 1, kind=int64)
-    allocate(augmented(0:2*n-1, 0:n-1), stat=status)
-    if (status /= 0) call fail()
+    nullify(inverse)
+    augmented => new_matrix(2 * n, n)
     augmented = 0
     do r = 0, n - 1
       augmented(0:n-1, r) = a(:, r)
@@ -56,7 +55,10 @@ contains
           pivot = r
         end if
       end do
-      if (best <= singular_threshold) return  ! a NaN best carries on
+      if (best <= singular_threshold) then  ! a NaN best carries on
+        call release_matrix(augmented)
+        return
+      end if
       if (pivot /= i) call swap_rows(augmented(:, i), augmented(:, pivot))
 
       call divide_row(augmented(:, i), augmented(i, i))
@@ -69,11 +71,22 @@ contains
       end do
     end do
 
-    allocate(inverse(0:n-1, 0:n-1), stat=status)
-    if (status /= 0) call fail()
-    inverse = augmented(n:, :)
+    inverse => new_matrix(n, n)
+    call copy_right_half(augmented, inverse)
+    call release_matrix(augmented)
     inverted = .true.
   end subroutine gauss_jordan_inverse
+
+  ! As dummy arguments, unlike two pointers, the two arrays cannot overlap,
+  ! so the copy needs no temporary array.
+  subroutine copy_right_half(augmented, inverse)
+    real(real32), intent(in) :: augmented(0:, 0:)
+    real(real32), intent(out) :: inverse(0:, 0:)
+    integer(int64) :: n
+
+    n = size(inverse, 1, kind=int64)
+    inverse = augmented(n:, :)
+  end subroutine copy_right_half
 
   ! Distinct dummy arguments may not overlap in Fortran, which lets the
   ! compiler vectorise these without checking for overlap at run time. The

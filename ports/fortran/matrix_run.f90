@@ -5,13 +5,73 @@
 ! element (r, c) of the file lands in m(c, r): each row of the matrix is a
 ! contiguous column of the array, so the loops walk memory as the row-major
 ! loops of the other builds do.
+!
+! Arrays from 64 KiB up lie on whole 2 MiB pages advised as transparent huge
+! pages, as the C++ programs' do: one page fault and one TLB entry per 2 MiB
+! instead of 512. They come from the C library (posix_memalign, madvise,
+! free) through the language's C interoperability, so a matrix is a
+! contiguous pointer array, not an allocatable one.
 module matrix_run
   use, intrinsic :: iso_fortran_env, only: int32, int64, real32, error_unit, output_unit
+  use, intrinsic :: iso_c_binding, only: c_ptr, c_int, c_size_t, c_f_pointer, c_loc, &
+                                         c_associated
   implicit none
   private
-  public :: read_matrix, read_two_operands, fail, read_clock, elapsed_ns, finish_run
+  public :: read_matrix, read_two_operands, fail, read_clock, elapsed_ns, finish_run, &
+            new_matrix, release_matrix
+
+  integer(c_size_t), parameter :: huge_page_bytes = 2 * 1024 * 1024
+  integer(c_size_t), parameter :: huge_page_threshold = 64 * 1024
+  integer(c_size_t), parameter :: vector_alignment = 64
+  integer(c_int), parameter :: madv_hugepage = 14  ! Linux's, on every architecture
+
+  interface
+    integer(c_int) function posix_memalign(memory, alignment, bytes) bind(C, name='posix_memalign')
+      import :: c_ptr, c_int, c_size_t
+      type(c_ptr), intent(out) :: memory
+      integer(c_size_t), value :: alignment, bytes
+    end function posix_memalign
+
+    integer(c_int) function madvise(start, bytes, advice) bind(C, name='madvise')
+      import :: c_ptr, c_int, c_size_t
+      type(c_ptr), value :: start
+      integer(c_size_t), value :: bytes
+      integer(c_int), value :: advice
+    end function madvise
+
+    subroutine free(memory) bind(C, name='free')
+      import :: c_ptr
+      type(c_ptr), value :: memory
+    end subroutine free
+  end interface
 
 contains
+
+  ! m(0:first-1, 0:second-1), not zeroed; the run ends if memory is short.
+  function new_matrix(first, second) result(m)
+    integer(int64), intent(in) :: first, second
+    real(real32), pointer, contiguous :: m(:, :)
+    real(real32), pointer, contiguous :: elements(:)
+    integer(c_size_t) :: bytes, alignment
+    type(c_ptr) :: memory
+    integer(c_int) :: ignored
+
+    bytes = int(first * second * 4, c_size_t)
+    alignment = merge(huge_page_bytes, vector_alignment, bytes >= huge_page_threshold)
+    bytes = (bytes + alignment - 1) / alignment * alignment
+    if (posix_memalign(memory, alignment, bytes) /= 0) call fail()
+    ! Advice only: a system without huge pages leaves ordinary ones.
+    if (alignment == huge_page_bytes) ignored = madvise(memory, bytes, madv_hugepage)
+    call c_f_pointer(memory, elements, [first * second])
+    m(0:first-1, 0:second-1) => elements
+  end function new_matrix
+
+  subroutine release_matrix(m)
+    real(real32), pointer, contiguous, intent(inout) :: m(:, :)
+
+    if (associated(m)) call free(c_loc(m))
+    nullify(m)
+  end subroutine release_matrix
 
   ! Ends the run with exit status 1 and nothing on standard output.
   subroutine fail()
@@ -24,7 +84,7 @@ contains
   subroutine read_matrix(path, n, m)
     character(*), intent(in) :: path
     integer(int32), intent(out) :: n
-    real(real32), allocatable, intent(out) :: m(:, :)
+    real(real32), pointer, contiguous, intent(out) :: m(:, :)
     integer :: unit, status
     integer(int64) :: file_bytes
 
@@ -46,8 +106,7 @@ contains
     ! there the read alone finds a short file.
     if (file_bytes > 0 .and. (file_bytes - 4) / 4 < int(n, int64)**2) call fail()
 
-    allocate(m(0:n-1, 0:n-1), stat=status)
-    if (status /= 0) call fail()
+    m => new_matrix(int(n, int64), int(n, int64))
     read(unit, iostat=status) m
     if (status /= 0) call fail()
     close(unit)
@@ -74,11 +133,9 @@ contains
   ! writing it meets no page faults.
   subroutine zero_matrix(n, m)
     integer(int32), intent(in) :: n
-    real(real32), allocatable, intent(out) :: m(:, :)
-    integer :: status
+    real(real32), pointer, contiguous, intent(out) :: m(:, :)
 
-    allocate(m(0:n-1, 0:n-1), stat=status)
-    if (status /= 0) call fail()
+    m => new_matrix(int(n, int64), int(n, int64))
     m = 0
   end subroutine zero_matrix
 
@@ -87,7 +144,7 @@ contains
   ! run silently, before c is allocated.
   subroutine read_two_operands(n, a, b, c)
     integer(int32), intent(out) :: n
-    real(real32), allocatable, intent(out) :: a(:, :), b(:, :), c(:, :)
+    real(real32), pointer, contiguous, intent(out) :: a(:, :), b(:, :), c(:, :)
     integer(int32) :: n_b
 
     call read_matrix('M1.dat', n, a)

@@ -28,3 +28,13 @@ for program in gauss-jordan dense-product dense-addition; do
         exit 1
     fi
 done
+
+# What matrix-bench reports of this build (docs/languages.md, "The build
+# record"): the settings the executable holds, as `go version -m` lists
+# them, but those left empty and the source's version-control state.
+settings=$(go version -m "$out/dense-product" |
+    awk '$1 == "build" && $2 !~ /=$/ && $2 !~ /^vcs/ { print $2 }' | tr '\n' ' ')
+{
+    echo "compiler: $(go version)"
+    echo "flags: ${settings% }"
+} >"$out/build-record.txt"

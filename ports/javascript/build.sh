@@ -14,8 +14,15 @@ node=$(command -v node) || { echo "build.sh: node not found (apt-get install nod
 rm -rf "$out/modules"
 mkdir -p "$out/modules"
 cp "$source_dir"/*.mjs "$out/modules/"
+# What matrix-bench reports of this build (docs/languages.md, "The build
+# record"), and for each program the modules node runs.
+{
+    echo "compiler: node $("$node" --version) (V8 $("$node" -p process.versions.v8))"
+    echo "flags: run: node with no options"
+} >"$out/build-record.txt"
 for name in gauss-jordan dense-product dense-addition; do
     "$node" --check "$out/modules/$name.mjs"
     printf '#!/bin/sh\nexec %q %q "$@"\n' "$node" "$out/modules/$name.mjs" >"$out/$name"
     chmod +x "$out/$name"
+    echo "runs $name: modules/$name.mjs modules/matrix-file.mjs modules/timed-run.mjs" >>"$out/build-record.txt"
 done

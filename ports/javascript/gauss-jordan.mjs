@@ -5,63 +5,61 @@ import { Failure, finish, guarded, readClock } from './timed-run.mjs';
 // Pivot magnitudes at or below this (the float nearest 1e-12) mean singular.
 const SINGULAR_THRESHOLD = Math.fround(1e-12);
 
-// The inverse of the n-by-n matrix a, or null when it is singular.
-// JavaScript computes in double precision; Math.fround rounds every
-// quotient, product and difference to single precision.
+// The inverse of the n-by-n matrix a, or null when it is singular. The
+// augmented matrix is one Float32Array seen as its rows, each a view held in
+// a local, so that the row operations index by the column alone and a row
+// swap swaps two views. JavaScript computes in double precision;
+// Math.fround rounds every quotient, product and difference to single.
 function invert(n, a) {
   const width = 2 * n;
   const m = new Float32Array(n * width);
+  const rows = [];
   for (let r = 0; r < n; r++) {
-    m.set(a.subarray(r * n, (r + 1) * n), r * width);
-    m[r * width + n + r] = 1;
+    const row = m.subarray(r * width, (r + 1) * width);
+    row.set(a.subarray(r * n, (r + 1) * n));
+    row[n + r] = 1;
+    rows.push(row);
   }
 
   for (let i = 0; i < n; i++) {
-    const rowI = i * width;
     // Strictly greater: ties keep the upper row and a NaN never wins.
-    let best = Math.abs(m[rowI + i]);
+    let best = Math.abs(rows[i][i]);
     let pivot = i;
     for (let r = i + 1; r < n; r++) {
-      const magnitude = Math.abs(m[r * width + i]);
+      const magnitude = Math.abs(rows[r][i]);
       if (magnitude > best) {
         best = magnitude;
         pivot = r;
       }
     }
     if (best <= SINGULAR_THRESHOLD) return null; // a NaN best carries on
-    if (pivot !== i) swapRows(m, rowI, pivot * width, width);
+    if (pivot !== i) [rows[i], rows[pivot]] = [rows[pivot], rows[i]];
 
-    divideRow(m, rowI, m[rowI + i], width);
+    const pivotRow = rows[i];
+    divideRow(pivotRow, pivotRow[i]);
 
     for (let r = 0; r < n; r++) {
       if (r === i) continue;
-      const factor = m[r * width + i];
+      const row = rows[r];
+      const factor = row[i];
       if (factor === 0) continue; // also -0; a NaN is not zero
-      subtractScaledRow(m, r * width, rowI, factor, width);
+      subtractScaledRow(row, pivotRow, factor);
     }
   }
 
   const inverse = new Float32Array(n * n);
-  for (let r = 0; r < n; r++) inverse.set(m.subarray(r * width + n, (r + 1) * width), r * n);
+  for (let r = 0; r < n; r++) inverse.set(rows[r].subarray(n), r * n);
   return inverse;
 }
 
-function swapRows(m, first, second, width) {
-  for (let c = 0; c < width; c++) {
-    const kept = m[first + c];
-    m[first + c] = m[second + c];
-    m[second + c] = kept;
-  }
-}
-
 // A true division per element, never a multiplication by the reciprocal.
-function divideRow(m, row, pivot, width) {
-  for (let c = 0; c < width; c++) m[row + c] = Math.fround(m[row + c] / pivot);
+function divideRow(row, pivot) {
+  for (let c = 0; c < row.length; c++) row[c] = Math.fround(row[c] / pivot);
 }
 
-function subtractScaledRow(m, row, pivotRow, factor, width) {
-  for (let c = 0; c < width; c++) {
-    m[row + c] = Math.fround(m[row + c] - Math.fround(m[pivotRow + c] * factor));
+function subtractScaledRow(row, pivotRow, factor) {
+  for (let c = 0; c < row.length; c++) {
+    row[c] = Math.fround(row[c] - Math.fround(pivotRow[c] * factor));
   }
 }
 

@@ -30,6 +30,12 @@ cp "$here"/*.py "$sources"/
 # Compiled now, so that no run spends its time writing the bytecode cache.
 "$interpreter" -m compileall -q "$sources" >/dev/null
 
+# What matrix-bench reports of this build (docs/languages.md, "The build
+# record"), and for each program the sources the interpreter runs.
+{
+    echo "compiler: $("$interpreter" --version | tr '\n' ' ')"
+    echo "flags: run: $2 -E -s"
+} >"$out/build-record.txt"
 quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 for program in gauss-jordan dense-product dense-addition; do
     script=$sources/${program//-/_}.py
@@ -37,4 +43,5 @@ for program in gauss-jordan dense-product dense-addition; do
     printf '#!/bin/sh\nexec %s -E -s %s "$@"\n' "$(quoted "$interpreter")" "$(quoted "$script")" \
         >"$out/$program"
     chmod +x "$out/$program"
+    echo "runs $program: python-sources/${program//-/_}.py python-sources/matrix_run.py" >>"$out/build-record.txt"
 done

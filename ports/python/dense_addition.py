@@ -4,8 +4,9 @@ from matrix_run import finish, read_two_operands, run, time_kernel
 
 def add(a, b, c):
     # A double sum of two singles rounds once to the single sum when stored.
-    for index in range(len(c)):
-        c[index] = a[index] + b[index]
+    for a_row, b_row, c_row in zip(a, b, c):
+        for j in range(len(c_row)):
+            c_row[j] = a_row[j] + b_row[j]
     return c
 
 

@@ -1,22 +1,21 @@
 """dense-product: M3 = M1 * M2, with the i-k-j loops."""
-from array import array
-
-from matrix_run import finish, read_two_operands, run, time_kernel
+from matrix_run import finish, read_two_operands, run, time_kernel, zeros
 
 
 def multiply(n, a, b, c):
-    # A double product of two singles is exact; storing it in the one-element
-    # single array rounds it, so the sum adds the single product, not the
-    # exact one (which would be a fused multiply-add).
-    rounded = array("f", [0.0])
-    for i in range(n):
-        row_i = i * n
-        for k in range(n):
-            x = a[row_i + k]
-            row_k = k * n
-            for j in range(n):
-                rounded[0] = b[row_k + j] * x
-                c[row_i + j] = rounded[0] + c[row_i + j]
+    # A double product of two singles is exact; storing it in a single array
+    # rounds it, so the sum adds the single product, not the exact one (which
+    # would be a fused multiply-add). A row of products is rounded by one
+    # loop, then added by another: cheaper than a round trip through a
+    # one-element array for every product.
+    products = zeros(n)
+    columns = range(n)
+    for a_row, c_row in zip(a, c):
+        for x, b_row in zip(a_row, b):
+            for j in columns:
+                products[j] = b_row[j] * x
+            for j in columns:
+                c_row[j] = products[j] + c_row[j]
     return c
 
 

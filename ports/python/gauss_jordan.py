@@ -9,15 +9,18 @@ SINGULAR_THRESHOLD = array("f", [1e-12])[0]
 
 
 def invert(n, matrix):
-    """The inverse as array('f'), or None when the matrix is singular."""
+    """The inverse's rows, or None when the matrix is singular."""
     width = 2 * n
     rows = []
     for r in range(n):
         row = zeros(width)
-        row[0:n] = matrix[r * n:(r + 1) * n]
+        row[0:n] = matrix[r]
         row[n + r] = 1.0
         rows.append(row)
-    rounded = array("f", [0.0])  # stores round a double product to single
+    # Stores round a double product to single: a row of them at a time,
+    # then subtracted (as in dense_product.py).
+    products = zeros(width)
+    columns = range(width)
 
     for i in range(n):
         # Strictly greater: ties keep the upper row and a NaN never wins.
@@ -45,14 +48,12 @@ def invert(n, matrix):
             factor = row[i]
             if factor == 0.0:  # also -0; a NaN factor is not zero
                 continue
-            for c in range(width):
-                rounded[0] = pivot_row[c] * factor
-                row[c] = row[c] - rounded[0]
+            for c in columns:
+                products[c] = pivot_row[c] * factor
+            for c in columns:
+                row[c] = row[c] - products[c]
 
-    inverse = array("f")
-    for row in rows:
-        inverse += row[n:]
-    return inverse
+    return [row[n:] for row in rows]
 
 
 def main():

@@ -1,8 +1,9 @@
 """What the three programs share: the matrix files, the timed kernel and the
 way a run fails (exit status 1, nothing on standard output, M3.dat untouched).
 
-Matrices are array('f'): each element is stored as an IEEE single, so every
-store rounds a Python float (a double) to single precision once.
+A matrix is a list of its rows, each an array('f'): each element is stored
+as an IEEE single, so every store rounds a Python float (a double) to single
+precision once.
 """
 import os
 import stat
@@ -20,7 +21,7 @@ class RunFailed(Exception):
 
 
 def read_matrix(path):
-    """Reads one matrix file; returns (n, elements as array('f'))."""
+    """Reads one matrix file; returns (n, its rows)."""
     try:
         file = open(path, "rb")
     except OSError:
@@ -43,24 +44,35 @@ def read_matrix(path):
             if not chunk:
                 raise RunFailed
             data += chunk
-    values = array("f", data)
-    if sys.byteorder == "big":
-        values.byteswap()
-    return n, values
+    rows = []
+    view = memoryview(data)
+    for start in range(0, size, 4 * n):
+        row = array("f")
+        row.frombytes(view[start:start + 4 * n])
+        if sys.byteorder == "big":
+            row.byteswap()
+        rows.append(row)
+    return n, rows
 
 
-def write_matrix(path, n, values):
-    if sys.byteorder == "big":
-        values = array("f", values)
-        values.byteswap()
+def write_matrix(path, n, rows):
     with open(path, "wb") as file:
         file.write(n.to_bytes(4, "little", signed=True))
-        values.tofile(file)
+        for row in rows:
+            if sys.byteorder == "big":
+                row = array("f", row)
+                row.byteswap()
+            row.tofile(file)
 
 
 def zeros(count):
     """count single-precision zeros, their memory written (not merely mapped)."""
     return array("f", bytes(4 * count))
+
+
+def zero_rows(n):
+    """An n-by-n matrix of zeros."""
+    return [zeros(n) for _ in range(n)]
 
 
 def time_kernel(kernel):
@@ -97,4 +109,4 @@ def read_two_operands():
     m, b = read_matrix("M2.dat")
     if n != m:
         raise RunFailed
-    return n, a, b, zeros(n * n)
+    return n, a, b, zero_rows(n)

@@ -24,7 +24,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 export CARGO_HOME="$scratch/cargo-home" CARGO_TARGET_DIR="$scratch/target"
 export RUSTFLAGS="-C target-cpu=native"
-if ! log=$("$cargo" build --release --offline --locked \
+if ! log=$("$cargo" build --release --offline --locked --verbose \
         --manifest-path "$port/Cargo.toml" 2>&1); then
     echo "build.sh: cargo build failed: $(grep -m1 '^error' <<<"$log" || head -n1 <<<"$log")" >&2
     exit 1
@@ -32,3 +32,14 @@ fi
 for program in gauss-jordan dense-product dense-addition; do
     install -m 755 "$CARGO_TARGET_DIR/release/$program" "$out/$program"
 done
+
+# What matrix-bench reports of this build (docs/languages.md, "The build
+# record"): the code-shaping switches of cargo's rustc command for a program,
+# the release profile's and RUSTFLAGS alike.
+rustc_switches=$(grep -m1 -- '--crate-name dense_product ' <<<"$log" |
+    grep -oE -- '--edition=[^ ]+|-C (opt-level|codegen-units|panic|lto|strip|debuginfo|target-cpu|target-feature|embed-bitcode)=[^ `]+' |
+    tr '\n' ' ')
+{
+    echo "compiler: $("$RUSTC" --version), $("$cargo" --version)"
+    echo "flags: ${rustc_switches% }"
+} >"$out/build-record.txt"

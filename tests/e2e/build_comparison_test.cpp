@@ -251,6 +251,8 @@ TEST(CompareCommand, MalformedFilesAreUsageErrors) {
         {R"({"results": [{"program": "dense-product", "n": "four"}]})", "no valid side length"},
         {R"({"results": [{"program": "dense-product", "n": 4, "kernel_ms": [1, "x"]}]})",
          "kernel_ms holds a non-number"},
+        {R"({"format_version": 3, "results": []})",
+         "bad.json: format_version 3 is newer than this matrix-bench reads (up to 2)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);

@@ -27,7 +27,7 @@ void link_programs(const fs::path& directory, std::initializer_list<const char*>
 
 // A saved results file with one build `name` and one dense-addition case.
 std::string saved_results(const std::string& name, int n) {
-    return R"({"builds": [{"name": ")" + name +
+    return R"({"format_version": 2, "builds": [{"name": ")" + name +
            R"("}], "results": [{"program": "dense-addition", "n": )" + std::to_string(n) +
            R"(, "kernel_ms": [1.0], "wall_ms": [2.0]}]})";
 }

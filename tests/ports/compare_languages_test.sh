@@ -71,14 +71,16 @@ cmake_line=$(grep '^cmake ' "$work/log")
 echo "== the script's defaults stand unless that same option is given"
 builds="-b cpp=build/bin -b c=build-ports/c -b csharp=build-ports/csharp"
 cases=( # OPTIONS GIVEN | WHAT MATRIX-BENCH RUN GETS AFTER THE BUILDS
-    "| -n 64,128,256 --max-time 4 --timeout 600"
-    "-p dense-product | -n 64,128,256 --max-time 4 --timeout 600 -p dense-product"
-    "-n 16 --max-time 0.2 | --timeout 600 -n 16 --max-time 0.2"
-    "--sizes=32 --budget=1 --timeout=5 | --sizes=32 --budget=1 --timeout=5"
-    "--sizes 32 --budget 1 --timeout 5 | --sizes 32 --budget 1 --timeout 5"
-    "-n16 -r 3 | --timeout 600 -n16 -r 3"
-    "--repetitions=2 -p gauss-jordan | -n 64,128,256 --timeout 600 --repetitions=2 -p gauss-jordan"
-    "-o out --force --timeout 30 | -n 64,128,256 --max-time 4 -o out --force --timeout 30"
+    "| -n 64,128,256,512,1024,2048,4096,8192 --run-limit 2 --max-time 3 --timeout 600"
+    "-p dense-product | -n 64,128,256,512,1024,2048,4096,8192 --run-limit 2 --max-time 3 --timeout 600 -p dense-product"
+    "-n 16 --max-time 0.2 | --run-limit 2 --timeout 600 -n 16 --max-time 0.2"
+    "--sizes=32 --budget=1 --timeout=5 --run-limit=9 | --sizes=32 --budget=1 --timeout=5 --run-limit=9"
+    "--sizes 32 --budget 1 --timeout 5 | --run-limit 2 --sizes 32 --budget 1 --timeout 5"
+    "-n16 -r 3 | --run-limit 2 --timeout 600 -n16 -r 3"
+    "--repetitions=2 -p gauss-jordan | -n 64,128,256,512,1024,2048,4096,8192 --run-limit 2 --timeout 600 --repetitions=2 -p gauss-jordan"
+    "-o out --force --timeout 30 | -n 64,128,256,512,1024,2048,4096,8192 --run-limit 2 --max-time 3 -o out --force --timeout 30"
+    "--quick | -n 64,256,1024,4096 --run-limit 0.5 --max-time 1 --precision 5 --timeout 600"
+    "--quick -p dense-product --precision 2 | -n 64,256,1024,4096 --run-limit 0.5 --max-time 1 --timeout 600 -p dense-product --precision 2"
 )
 for case in "${cases[@]}"; do
     given=${case%%|*} expected=${case#*| }

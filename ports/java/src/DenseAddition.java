@@ -6,7 +6,12 @@ public final class DenseAddition {
         TimedRun.guarded(() -> TimedRun.twoOperand(DenseAddition::add));
     }
 
-    static void add(int n, float[] a, float[] b, float[] c) {
-        for (int i = 0; i < c.length; i++) c[i] = a[i] + b[i];
+    static void add(int n, float[][] a, float[][] b, float[][] c) {
+        for (int i = 0; i < n; i++) {
+            float[] aRow = a[i];
+            float[] bRow = b[i];
+            float[] cRow = c[i];
+            for (int j = 0; j < n; j++) cRow[j] = aRow[j] + bRow[j];
+        }
     }
 }

@@ -6,15 +6,18 @@ public final class DenseProduct {
         TimedRun.guarded(() -> TimedRun.twoOperand(DenseProduct::multiply));
     }
 
-    static void multiply(int n, float[] a, float[] b, float[] c) {
+    // Each row held in a local, so that C2 proves every index in range
+    // (j < cRow.length once bRow is as long) and checks nothing in the loop.
+    // float arithmetic rounds the product before the sum; the JIT never fuses them.
+    static void multiply(int n, float[][] a, float[][] b, float[][] c) {
         for (int i = 0; i < n; i++) {
-            for (int k = 0; k < n; k++) addScaledRow(c, i * n, b, k * n, a[i * n + k], n);
+            float[] aRow = a[i];
+            float[] cRow = c[i];
+            for (int k = 0; k < n; k++) {
+                float x = aRow[k];
+                float[] bRow = b[k];
+                for (int j = 0; j < n; j++) cRow[j] = (bRow[j] * x) + cRow[j];
+            }
         }
-    }
-
-    // c[cRow + j] += b[bRow + j] * x over one row; float arithmetic rounds
-    // the product before the sum, and the JIT never fuses them.
-    private static void addScaledRow(float[] c, int cRow, float[] b, int bRow, float x, int n) {
-        for (int j = 0; j < n; j++) c[cRow + j] = (b[bRow + j] * x) + c[cRow + j];
     }
 }

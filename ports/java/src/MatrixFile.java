@@ -2,6 +2,7 @@ import java.io.EOFException;
 import java.io.IOException;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
+import java.nio.FloatBuffer;
 import java.nio.channels.FileChannel;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -12,8 +13,8 @@ import java.nio.file.StandardOpenOption;
  * little-endian binary32 values, row-major. Bytes after them are ignored.
  */
 final class MatrixFile {
-    /** An n-by-n matrix, row-major. */
-    record Matrix(int n, float[] values) {}
+    /** An n-by-n matrix as its rows, each an array of n floats. */
+    record Matrix(int n, float[][] rows) {}
 
     /** Thrown when an input file cannot be opened. */
     static final class MissingInput extends Exception {
@@ -21,10 +22,6 @@ final class MatrixFile {
             super(null, null, false, false);
         }
     }
-
-    // The largest array the JVM can allocate is a few elements short of
-    // Integer.MAX_VALUE; a larger matrix cannot be held at all.
-    static final long MAX_ELEMENTS = Integer.MAX_VALUE - 8;
 
     // Files move through a direct buffer of this size, which the channel
     // fills without an extra copy.
@@ -46,44 +43,52 @@ final class MatrixFile {
             int n = header.getInt(0);
             if (n <= 0) throw new IOException("side length " + n);
             long count = (long) n * n;
-            if (count > MAX_ELEMENTS) throw new IOException("too large for an array: " + n);
             // A regular file too short for its declared side length is refused
             // before the array is allocated; a pipe's length is not known, so
             // its reading alone finds it short.
             if (Files.isRegularFile(path) && channel.size() < Integer.BYTES + Float.BYTES * count)
                 throw new EOFException();
 
-            float[] values = new float[(int) count];
-            ByteBuffer chunk = littleEndian(ByteBuffer.allocateDirect(CHUNK_BYTES));
-            for (int done = 0; done < values.length; ) {
-                int floats = Math.min(values.length - done, CHUNK_BYTES / Float.BYTES);
-                chunk.clear().limit(floats * Float.BYTES);
+            float[][] rows = new float[n][n];
+            ByteBuffer chunk = littleEndian(ByteBuffer.allocateDirect(chunkBytes(n)));
+            for (int done = 0; done < n; ) {
+                int rowCount = Math.min(n - done, chunk.capacity() / (Float.BYTES * n));
+                chunk.clear().limit(rowCount * Float.BYTES * n);
                 readFully(channel, chunk);
                 chunk.flip();
-                chunk.asFloatBuffer().get(values, done, floats);
-                done += floats;
+                FloatBuffer floats = chunk.asFloatBuffer();
+                for (int r = 0; r < rowCount; r++) floats.get(rows[done + r]);
+                done += rowCount;
             }
-            return new Matrix(n, values);
+            return new Matrix(n, rows);
         }
     }
 
     static void write(String name, Matrix matrix) throws IOException {
-        float[] values = matrix.values();
+        float[][] rows = matrix.rows();
+        int n = matrix.n();
         try (FileChannel channel = FileChannel.open(Path.of(name), StandardOpenOption.WRITE,
                 StandardOpenOption.CREATE, StandardOpenOption.TRUNCATE_EXISTING)) {
             ByteBuffer header = littleEndian(ByteBuffer.allocate(Integer.BYTES));
-            header.putInt(0, matrix.n());
+            header.putInt(0, n);
             writeFully(channel, header);
-            ByteBuffer chunk = littleEndian(ByteBuffer.allocateDirect(CHUNK_BYTES));
-            for (int done = 0; done < values.length; ) {
-                int floats = Math.min(values.length - done, CHUNK_BYTES / Float.BYTES);
+            ByteBuffer chunk = littleEndian(ByteBuffer.allocateDirect(chunkBytes(n)));
+            for (int done = 0; done < n; ) {
+                int rowCount = Math.min(n - done, chunk.capacity() / (Float.BYTES * n));
                 chunk.clear();
-                chunk.asFloatBuffer().put(values, done, floats);
-                chunk.limit(floats * Float.BYTES);
+                FloatBuffer floats = chunk.asFloatBuffer();
+                for (int r = 0; r < rowCount; r++) floats.put(rows[done + r]);
+                chunk.limit(rowCount * Float.BYTES * n);
                 writeFully(channel, chunk);
-                done += floats;
+                done += rowCount;
             }
         }
+    }
+
+    // Whole rows per chunk: CHUNK_BYTES, or one row where a row is longer.
+    private static int chunkBytes(int n) {
+        int rowBytes = Float.BYTES * n;
+        return Math.max(rowBytes, CHUNK_BYTES / rowBytes * rowBytes);
     }
 
     private static ByteBuffer littleEndian(ByteBuffer buffer) {

@@ -20,7 +20,7 @@ final class TimedRun {
 
     /** c = kernel(a, b) for n-by-n operands; c holds zeros on entry. */
     interface TwoOperandKernel {
-        void compute(int n, float[] a, float[] b, float[] c);
+        void compute(int n, float[][] a, float[][] b, float[][] c);
     }
 
     private TimedRun() {}
@@ -45,9 +45,9 @@ final class TimedRun {
         if (a.n() != b.n()) throw new Failure();
         // The JVM writes zeros into every new array itself, so its pages are
         // mapped here, before the clock starts.
-        float[] c = new float[a.values().length];
+        float[][] c = new float[a.n()][a.n()];
         long start = System.nanoTime();
-        kernel.compute(a.n(), a.values(), b.values(), c);
+        kernel.compute(a.n(), a.rows(), b.rows(), c);
         long end = System.nanoTime();
         finish(new MatrixFile.Matrix(a.n(), c), start, end);
     }

@@ -21,27 +21,28 @@ using test_support::figures;
 
 // Results without occasions (saved by older versions): the ratio's
 // interval comes from the medians' order-statistic intervals, and the
-// verdict from it with the margin; one run each gives no interval.
-TEST(Comparison, VerdictOnOneStretchOfRuns) {
+// speed's call from it with the margin; one run each gives no interval.
+TEST(Comparison, SpeedCalledOnOneStretchOfRuns) {
     struct Case {
         const char* what;
         std::vector<double> baseline, other;
-        Relation relation;
+        std::optional<SpeedCall> speed;
     };
     const Case cases[] = {
-        {"clearly faster", {10, 11, 12, 10.5, 11.5}, {5, 5.5, 6, 5.2, 5.8}, Relation::faster},
-        {"clearly slower", {5, 5.5, 6, 5.2, 5.8}, {10, 11, 12, 10.5, 11.5}, Relation::slower},
-        {"identical", {7, 7, 7, 7, 7}, {7, 7, 7, 7, 7}, Relation::same},
-        {"overlapping", {10, 12, 11, 13, 9}, {11, 10.5, 12.5, 9.5, 13.5}, Relation::undecided},
-        {"one run each", {10}, {5}, Relation::no_interval},
+        {"clearly faster", {10, 11, 12, 10.5, 11.5}, {5, 5.5, 6, 5.2, 5.8}, SpeedCall::faster},
+        {"clearly slower", {5, 5.5, 6, 5.2, 5.8}, {10, 11, 12, 10.5, 11.5}, SpeedCall::slower},
+        {"identical", {7, 7, 7, 7, 7}, {7, 7, 7, 7, 7}, SpeedCall::same},
+        {"overlapping", {10, 12, 11, 13, 9}, {11, 10.5, 12.5, 9.5, 13.5}, SpeedCall::undecided},
+        {"one run each", {10}, {5}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Comparison comparison = compare_builds(
             {"base", "other"}, {result("base", 64, c.baseline), result("other", 64, c.other)});
-        EXPECT_EQ(figures(comparison, 0, 0).relation, Relation::baseline);
+        EXPECT_EQ(figures(comparison, 0, 0).standing, Standing::baseline);
         const BuildFigures& other = figures(comparison, 0, 1);
-        EXPECT_EQ(other.relation, c.relation);
+        EXPECT_EQ(other.standing, Standing::compared);
+        EXPECT_EQ(other.speed, c.speed);
         EXPECT_NEAR(*other.ratio, median(c.baseline) / median(c.other), 1e-12);
     }
 }
@@ -90,7 +91,7 @@ TEST(Comparison, IntervalsFromTheOccasions) {
         double median_half_width_at_least, median_half_width_below;
         double ratio;
         double ratio_half_width_below;
-        Relation relation;
+        SpeedCall speed;
     };
     std::vector<std::vector<double>> ratio_moves = scaled(rounds, steady);
     const std::vector<double> ratio_factors{1.0, 1.06, 0.95, 1.03, 0.97};
@@ -98,13 +99,13 @@ TEST(Comparison, IntervalsFromTheOccasions) {
         for (double& ms : ratio_moves[j]) ms *= ratio_factors[j];
     const Case cases[] = {
         {"occasions agree", scaled(rounds, steady), scaled(rounds, steady), 0, 1e-9, 1, 1e-9,
-         Relation::same},
+         SpeedCall::same},
         {"the machine moves, both builds alike", scaled(rounds, moving), scaled(rounds, moving),
-         0.05, 1, 1, 1e-9, Relation::same},
+         0.05, 1, 1, 1e-9, SpeedCall::same},
         {"the ratio itself moves", scaled(rounds, steady), ratio_moves, 0, 1e-9, 1.0, 1,
-         Relation::undecided},
+         SpeedCall::undecided},
         {"a real difference", scaled(rounds, moving), scaled({9.0, 9.1, 8.9, 9.0}, moving), 0.05, 1,
-         10.0 / 9.0, 1e-9, Relation::faster},
+         10.0 / 9.0, 1e-9, SpeedCall::faster},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,7 +123,7 @@ TEST(Comparison, IntervalsFromTheOccasions) {
         EXPECT_NEAR(other.ratio_estimate->ratio, c.ratio, 0.01);
         const double ratio_half_width = relative_half_width_of(*other.ratio_estimate);
         EXPECT_LT(ratio_half_width, c.ratio_half_width_below);
-        EXPECT_EQ(other.relation, c.relation);
+        EXPECT_EQ(other.speed, c.speed);
     }
     // The moving ratio's interval is a t-interval over five occasions:
     // mean ± t(4) · s / √5 of the log factors.
@@ -147,7 +148,7 @@ TEST(Comparison, ResultsOfDifferentRunsAreNotPaired) {
     EXPECT_FALSE(other.paired);
     ASSERT_TRUE(other.ratio_estimate);
     EXPECT_GT(relative_half_width_of(*other.ratio_estimate), 0.03);
-    EXPECT_EQ(other.relation, Relation::undecided);
+    EXPECT_EQ(other.speed, SpeedCall::undecided);
 }
 
 TEST(Comparison, FailedRunsZeroMediansAndMissingBaselineGiveNoRatio) {
@@ -159,12 +160,12 @@ TEST(Comparison, FailedRunsZeroMediansAndMissingBaselineGiveNoRatio) {
         {result("base", 64, {5, 6, 7, 8}), failed, result("other", 128, {1, 2, 3, 4}),
          result("base", 256, {0, 0, 0, 0}), result("other", 256, {1, 2, 3, 4}),
          result("base", 512, {1, 2, 3, 4}), result("other", 512, {0, 0, 0, 0})});
-    EXPECT_EQ(figures(comparison, 0, 1).relation, Relation::not_measured);
+    EXPECT_EQ(figures(comparison, 0, 1).standing, Standing::not_measured);
     EXPECT_FALSE(figures(comparison, 0, 1).ratio);
-    EXPECT_EQ(figures(comparison, 1, 0).relation, Relation::not_measured);  // no baseline at 128
+    EXPECT_EQ(figures(comparison, 1, 0).standing, Standing::not_measured);  // no baseline at 128
     for (std::size_t c : {2, 3}) {
         SCOPED_TRACE(comparison.cases.at(c).n);
-        EXPECT_EQ(figures(comparison, c, 1).relation, Relation::not_measured);
+        EXPECT_EQ(figures(comparison, c, 1).standing, Standing::not_measured);
         EXPECT_FALSE(figures(comparison, c, 1).ratio);
     }
     EXPECT_FALSE(figures(comparison, 3, 1).throughput);
@@ -227,8 +228,7 @@ TEST(Comparison, GeometricMeanFromTheOccasionsMeans) {
     // Both cases moved by the same factors: the mean's interval is each one's.
     EXPECT_NEAR(mean.interval->low, figures(comparison, 0, 1).ratio_estimate->low, 1e-12);
     EXPECT_NEAR(mean.interval->high, figures(comparison, 0, 1).ratio_estimate->high, 1e-12);
-    ASSERT_TRUE(mean.verdict);
-    EXPECT_EQ(*mean.verdict, Relation::undecided);
+    EXPECT_EQ(mean.speed, SpeedCall::undecided);
 }
 
 // Builds from two runs never alternated: where the machine moved between
@@ -249,17 +249,17 @@ TEST(Comparison, MachineDriftBetweenRunsWidensTheirIntervals) {
     const std::vector<std::string> builds{"before", "again", "worse"};
 
     const Comparison blind = compare_builds(builds, results);
-    ASSERT_EQ(figures(blind, 0, 1).relation, Relation::slower);  // what it said before
+    ASSERT_EQ(figures(blind, 0, 1).speed, SpeedCall::slower);  // what it said before
 
     const double drift = std::log(1.09) + 0.02;  // the probes' move and its uncertainty
     const Comparison aware = compare_builds(builds, results, {{"again", drift}, {"worse", drift}});
-    EXPECT_FALSE(called_different(figures(aware, 0, 1).relation));
-    EXPECT_EQ(figures(aware, 0, 2).relation, Relation::slower);
+    EXPECT_FALSE(called_different(figures(aware, 0, 1)));
+    EXPECT_EQ(figures(aware, 0, 2).speed, SpeedCall::slower);
     EXPECT_NEAR(*figures(aware, 0, 1).ratio, *figures(blind, 0, 1).ratio, 1e-12);
     for (const GeometricMean& mean : aware.means) {
         SCOPED_TRACE(mean.build);
-        ASSERT_TRUE(mean.verdict);
-        EXPECT_EQ(called_different(*mean.verdict), mean.build == "worse");
+        ASSERT_TRUE(mean.speed);
+        EXPECT_EQ(called_different(*mean.speed), mean.build == "worse");
     }
 }
 

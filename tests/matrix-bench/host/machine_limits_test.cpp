@@ -1,6 +1,5 @@
-// The machine's limits: cache sizes as sysfs writes them, the level that
-// holds a working set, the ladder's step that stands for a level, the
-// huge-page settings, and the probe's record (its structure, not its speed).
+// The machine's limits: the level that holds a working set, the ladder's step that stands for a
+// level, the huge-page settings, and the probe's record (its structure, not its speed).
 #include "machine_limits.hpp"
 
 #include <gtest/gtest.h>
@@ -29,39 +28,6 @@ void write(const fs::path& file, const std::string& text) {
 fs::path temporary_directory() {
     std::string pattern = (fs::temp_directory_path() / "machine-limits-XXXXXX").string();
     return ::mkdtemp(pattern.data());
-}
-
-TEST(CacheSizes, AsSysfsWritesThem) {
-    const std::vector<std::pair<std::string, std::optional<std::uint64_t>>> cases{
-        {"48K", 48 * kib}, {"32768K", 32 * mib}, {"1M", mib},         {"2G", 2048 * mib},
-        {"512", 512},      {"", std::nullopt},   {"K", std::nullopt}, {"12X", std::nullopt},
-    };
-    for (const auto& [text, bytes] : cases) EXPECT_EQ(parse_cache_size(text), bytes) << text;
-}
-
-// Instruction caches are left out, each level comes once, in order, and an
-// entry missing a file is skipped.
-TEST(CacheSizes, ReadFromACpusCacheDirectory) {
-    const fs::path root = temporary_directory();
-    const auto cache = [&](const std::string& index, const std::string& level,
-                           const std::string& type, const std::string& size) {
-        write(root / index / "level", level + "\n");
-        write(root / index / "type", type + "\n");
-        if (!size.empty()) write(root / index / "size", size + "\n");
-    };
-    cache("index3", "3", "Unified", "32768K");
-    cache("index0", "1", "Data", "48K");
-    cache("index1", "1", "Instruction", "32K");
-    cache("index2", "2", "Unified", "1024K");
-    cache("index4", "4", "Unified", "");
-    const std::vector<CacheLevel> caches = read_cache_levels(root);
-    ASSERT_EQ(caches.size(), 3u);
-    EXPECT_EQ(caches[0].level, 1);
-    EXPECT_EQ(caches[0].bytes, 48 * kib);
-    EXPECT_EQ(caches[1].bytes, mib);
-    EXPECT_EQ(caches[2].bytes, 32 * mib);
-    EXPECT_TRUE(read_cache_levels(root / "absent").empty());
-    fs::remove_all(root);
 }
 
 const std::vector<CacheLevel> zen_caches{{1, 48 * kib}, {2, mib}, {3, 32 * mib}};

@@ -61,14 +61,14 @@ TEST(RooflinePlot, EachCasesLimitAndAPointPerBuild) {
     EXPECT_NE(plot.script.find("'roofline.png'"), std::string::npos);
     EXPECT_NE(plot.script.find("title 'L2 read only 50 GB/s'"), std::string::npos) << plot.script;
 
-    EXPECT_TRUE(plot_files(comparison, limits).count("roofline.dat"));
+    EXPECT_TRUE(plot_files(comparison, {}, limits).count("roofline.dat"));
     EXPECT_FALSE(plot_files(comparison).count("roofline.dat"));
 }
 
 TEST(RooflinePlot, NothingWithoutALimit) {
     const Comparison comparison = compare_builds({"base"}, {product("base", 64, 1)});
     EXPECT_TRUE(roofline_plot(comparison, machine()).data.empty());
-    EXPECT_FALSE(plot_files(comparison, machine()).count("roofline.dat"));
+    EXPECT_FALSE(plot_files(comparison, {}, machine()).count("roofline.dat"));
 }
 
 }  // namespace

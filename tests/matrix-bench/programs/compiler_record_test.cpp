@@ -137,3 +137,28 @@ TEST(CompilerRecord, FilesNotUnderstoodRecordNothing) {
     }
     EXPECT_TRUE(read_compiler_record(dir / "missing").compilers.empty());
 }
+
+// The record a port's build writes beside its programs: the text's rules in
+// one file.
+TEST(BuildRecord, ReadsItsKeysAndSkipsWhatItDoesNotKnow) {
+    ScratchDir dir;
+    EXPECT_FALSE(read_build_record(dir.path()).has_value());
+
+    write_file(dir / build_record_name,
+               "# written by ports/java/build.sh\n"
+               "\n"
+               "compiler: an older value\n"
+               "compiler:   javac 17.0.15,   OpenJDK 17.0.15  \r\n"
+               "flags: -O3 -ffp-contract=off\n"
+               "version: a key this reader does not know\n"
+               "a line with no separator\n"
+               "runs dense-product: classes/DenseProduct.class  classes/TimedRun.class\n"
+               "runs gauss-jordan: \n");
+    const auto record = read_build_record(dir.path());
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->compiler, "javac 17.0.15, OpenJDK 17.0.15");
+    EXPECT_EQ(record->flags, "-O3 -ffp-contract=off");
+    const std::map<std::string, std::vector<std::string>> runs{
+        {"dense-product", {"classes/DenseProduct.class", "classes/TimedRun.class"}}};
+    EXPECT_EQ(record->runs, runs);
+}

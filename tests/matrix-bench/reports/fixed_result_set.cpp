@@ -19,6 +19,7 @@ CaseResult result(const std::string& build, Program program, std::int32_t n,
     r.program = program;
     r.n = n;
     r.runs = test_support::runs_of(kernel_ms, 0.5);
+    r.spread = RunSpread::one_stretch;
     r.peak_resident_kib = 4096 + 16 * n;
     r.verdict.outcome = Verdict::Outcome::exact;
     return r;
@@ -81,8 +82,8 @@ MachineLimits machine_limits() {
     MachineLimits limits;
     limits.cpu = 1;
     limits.peak_gflops = {200, 195, 204};
-    limits.caches = {{1, 32 << 10}, {2, 1 << 20}, {3, 16 << 20}};
-    const std::vector<std::uint64_t> sizes{16 << 10, 512 << 10, 8 << 20, 64 << 20};
+    limits.caches = {{1, 48 << 10}, {2, 1 << 20}, {3, 32 << 20}};
+    const std::vector<std::uint64_t> sizes{16 << 10, 512 << 10, 16 << 20, 128 << 20};
     const std::array<std::vector<double>, 3> rates{
         {{400, 200, 100, 40}, {300, 150, 80, 30}, {350, 250, 120, 35}}};
     for (std::size_t mix = 0; mix < 3; ++mix)
@@ -104,12 +105,13 @@ ResultSet fixed_result_set() {
     machine.logical_cpus = 8;
     machine.memory_gib = 15.5;
     machine.operating_system = "Linux 6.1.0 x86_64";
+    machine.caches = {{1, 48 << 10}, {2, 1 << 20}, {3, 32 << 20}};
     machine.huge_pages = {"madvise", "madvise"};
     machine.limits = machine_limits();
     set.context.date = "2026-01-02T03:04:05Z";
     set.builds = {build("base", "GCC 12.2.0"), build("fast", "Clang 14.0.6")};
     set.notes = {"a note shown above the table"};
-    set.planned_cases = 4;
+    set.planned_cases = 5;
     set.system_before = system_state(0.5);
     set.system_after = system_state(1.0);
     set.system_before->busy_shares = {{0, 0.5}, {1, 0.0}};
@@ -134,6 +136,9 @@ ResultSet fixed_result_set() {
     CaseResult failed = result("fast", addition, 256, {});
     failed.failure = "exit status 1";
     failed.failure_kind = FailureKind::exit_status;
+    // The size ladder left the faster build out of the product's largest size.
+    CaseResult left_out = result("fast", product, 256, {});
+    left_out.not_measured = "not measured above n = 128: a run would take about 40 s";
 
     // The product at n = 64 was measured over three occasions, in lockstep;
     // the other cases come as older files have them, one stretch each.
@@ -151,6 +156,8 @@ ResultSet fixed_result_set() {
         within,
         result("base", product, 128, {80, 81, 79}),
         wrong,
+        result("base", product, 256, {640, 650, 630}),
+        left_out,
         result("base", addition, 64, {0.5, 0.6, 0.4, 0.8, 0.3}),  // noisy
         result("fast", addition, 64, {0.25, 0.25, 0.26, 0.24, 0.25}),
         result("base", addition, 256, {4, 4.1, 3.9}),

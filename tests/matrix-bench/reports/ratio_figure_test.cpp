@@ -6,7 +6,7 @@
 
 #include <limits>
 
-#include "report_markdown.hpp"
+#include "cell_texts.hpp"
 
 using matrix_bench::ratio_figure;
 
@@ -42,20 +42,19 @@ TEST(RatioFigure, NoFigureToRoundIsPrintedAsItIs) {
 // A build ten times as slow or more reads as how many times as long it
 // takes, its interval turned over with it; every other ratio as it is.
 TEST(RatioText, FarSlowerBuildsReadAsHowManyTimesAsLong) {
-    using matrix_bench::Relation;
+    using matrix_bench::SpeedCall;
     const struct {
         double ratio, low, high;
-        Relation relation;
+        SpeedCall call;
         const char* text;
     } cases[] = {
-        {0.000752, 0.000714, 0.000800, Relation::slower, "1,330× slower (1,250–1,400)"},
-        {0.0208, 0.0190, 0.0228, Relation::slower, "48.1× slower (43.9–52.6)"},
-        {0.1, 0.09, 0.11, Relation::slower, "0.100× slower (0.0900–0.110)"},
-        {0.441, 0.430, 0.452, Relation::slower, "0.441× slower (0.430–0.452)"},
-        {0.05, 0.01, 2.0, Relation::undecided, "0.0500× undecided (0.0100–2.00)"},
-        {1330, 1250, 1400, Relation::faster, "1,330× faster (1,250–1,400)"},
+        {0.000752, 0.000714, 0.000800, SpeedCall::slower, "1,330× slower (1,250–1,400)"},
+        {0.0208, 0.0190, 0.0228, SpeedCall::slower, "48.1× slower (43.9–52.6)"},
+        {0.1, 0.09, 0.11, SpeedCall::slower, "0.100× slower (0.0900–0.110)"},
+        {0.441, 0.430, 0.452, SpeedCall::slower, "0.441× slower (0.430–0.452)"},
+        {0.05, 0.01, 2.0, SpeedCall::undecided, "0.0500× undecided (0.0100–2.00)"},
+        {1330, 1250, 1400, SpeedCall::faster, "1,330× faster (1,250–1,400)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(matrix_bench::ratio_text(c.ratio, c.relation, {c.ratio, c.low, c.high}, ""),
-                  c.text);
+        EXPECT_EQ(matrix_bench::ratio_text(c.ratio, c.call, {c.ratio, c.low, c.high}, ""), c.text);
 }

@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "case_results.hpp"
+#include "cell_texts.hpp"
 #include "comparison.hpp"
+#include "comparison_table.hpp"
 #include "ratio_figure.hpp"
 #include "report_csv.hpp"
 #include "report_json.hpp"
@@ -47,7 +49,7 @@ TEST(Comparison, SummariesOnlyFromCasesVerifiedOnBothSides) {
          result("base", 512, slow), result("other", 512, fast)});
     for (std::size_t c : {0, 1, 2}) {
         SCOPED_TRACE(comparison.cases.at(c).n);
-        EXPECT_EQ(figures(comparison, c, 1).relation, Relation::not_measured);
+        EXPECT_EQ(figures(comparison, c, 1).standing, Standing::not_measured);
         EXPECT_FALSE(figures(comparison, c, 1).ratio);
     }
     EXPECT_FALSE(figures(comparison, 0, 0).throughput);  // wrong
@@ -233,9 +235,9 @@ TEST(Comparison, UserChosenBuildNamesCannotBreakTheReports) {
 // answered, whatever its figures say.
 TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
     struct Row {
-        std::optional<double> half_width;  // of the median, none below 6 runs
-        std::optional<RatioEstimate> ratio;
-        Relation relation;
+        std::optional<double> half_width;    // of the median, none below 6 runs
+        std::optional<RatioEstimate> ratio;  // called with the default margin
+        Standing standing;
         StopReason stopped_by;
         bool paired = false;  // a ratio of the builds' own run
         bool asked = true;    // false with -r N
@@ -252,7 +254,7 @@ TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
     const RatioEstimate narrow{1.01, 1.005, 1.015, 0};
     const RatioEstimate far{2.0, 1.8, 2.2, 0};
     const double precise = 0.005, loose = 0.03;
-    const Relation base = Relation::baseline;
+    const Standing base = Standing::baseline, compared = Standing::compared;
     const StopReason time = StopReason::time_limit, on_precision = StopReason::precision;
     const Case cases[] = {
         {"one build, imprecise median", false, {loose, {}, base, time}, {}, false, true},
@@ -269,28 +271,23 @@ TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
          true,
          false},
         {"one build, no interval", false, {{}, {}, base, time}, {}, false, true},
-        {"undecided wide ratio", true, {precise, wide, Relation::undecided, time}, {}, false, true},
-        {"narrow ratio, imprecise median",
-         true,
-         {loose, narrow, Relation::same, time},
-         {},
-         true,
-         false},
+        {"undecided wide ratio", true, {precise, wide, compared, time}, {}, false, true},
+        {"narrow ratio, imprecise median", true, {loose, narrow, compared, time}, {}, true, false},
         {"called faster, wide",
          true,
-         {loose, far, Relation::faster, StopReason::occasions},
+         {loose, far, compared, StopReason::occasions},
          {},
          true,
          false},
         {"wide ratio of one run, stopped on precision",
          true,
-         {precise, wide, Relation::undecided, on_precision, true},
+         {precise, wide, compared, on_precision, true},
          {},
          true,
          false},
         {"wide ratio between saved runs, each stopped on precision",
          true,
-         {precise, wide, Relation::undecided, on_precision},
+         {precise, wide, compared, on_precision},
          {},
          false,
          true},
@@ -302,56 +299,51 @@ TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
          false},
         {"-r N, undecided wide ratio",
          true,
-         {precise, wide, Relation::undecided, StopReason::run_count, true, false},
+         {precise, wide, compared, StopReason::run_count, true, false},
          {},
          {},
          false},
-        {"ratio without an interval",
-         true,
-         {precise, {}, Relation::no_interval, time},
-         {},
-         false,
-         true},
+        {"ratio without an interval", true, {precise, {}, compared, time}, {}, false, true},
         {"no ratio, precise median",
          true,
-         {precise, {}, Relation::not_measured, time},
+         {precise, {}, Standing::not_measured, time},
          {},
          true,
          false},
         {"no ratio, imprecise median",
          true,
-         {loose, {}, Relation::not_measured, time},
+         {loose, {}, Standing::not_measured, time},
          {},
          false,
          false},
         {"baseline beside a narrow ratio",
          true,
          {loose, {}, base, time},
-         Row{loose, narrow, Relation::same, time},
+         Row{loose, narrow, compared, time},
          true,
          false},
         {"baseline beside a wide ratio",
          true,
          {precise, {}, base, time},
-         Row{precise, wide, Relation::undecided, time},
+         Row{precise, wide, compared, time},
          false,
          false},
         {"baseline stopped on precision",
          true,
          {loose, {}, base, on_precision},
-         Row{loose, wide, Relation::undecided, on_precision, true},
+         Row{loose, wide, compared, on_precision, true},
          true,
          false},
         {"baseline of saved runs, its own stopped on precision",
          true,
          {precise, {}, base, on_precision},
-         Row{precise, wide, Relation::undecided, on_precision},
+         Row{precise, wide, compared, on_precision},
          false,
          false},
         {"baseline beside no ratio",
          true,
          {loose, {}, base, time},
-         Row{precise, {}, Relation::not_measured, time},
+         Row{precise, {}, Standing::not_measured, time},
          false,
          false},
     };
@@ -360,7 +352,8 @@ TEST(ImprecisionMark, JudgesWhatTheRunAskedFor) {
         figures.kernel_median = 10;
         figures.half_width = row.half_width;
         figures.ratio_estimate = row.ratio;
-        figures.relation = row.relation;
+        figures.standing = row.standing;
+        if (row.ratio) figures.speed = call_speed(*row.ratio, figures.result.margin);
         figures.paired = row.paired;
         figures.result.precision_asked = row.asked;
         figures.result.stopped_by = row.stopped_by;
@@ -447,7 +440,7 @@ TEST(ImprecisionMark, PrecisionReachedSaysWhatTheMarkShows) {
         }
         const Comparison comparison = compare_builds(builds, c.results);
         const nlohmann::json entries = results_document({set, comparison})["results"];
-        const ComparisonTable table = comparison_table(comparison);
+        const Table table = comparison_table(comparison);
         const bool any_marked = std::find(c.marked.begin(), c.marked.end(), true) != c.marked.end();
         EXPECT_EQ(table.notes.find("the precision asked for") != std::string::npos, any_marked)
             << table.notes;
@@ -458,10 +451,11 @@ TEST(ImprecisionMark, PrecisionReachedSaysWhatTheMarkShows) {
                           ? std::optional<bool>(entry["precision_reached"].get<bool>())
                           : std::nullopt,
                       c.reached[row]);
-            const auto& cells = table.rows.at(row);
+            const auto& cells = table.rows.at(row).cells;
             EXPECT_EQ(std::any_of(cells.begin(), cells.end(),
-                                  [](const std::string& cell) { return cell.ends_with(" !"); }),
+                                  [](const Cell& cell) { return cell.marks.imprecise; }),
                       c.marked[row]);
+            EXPECT_EQ(table_markdown(table).find(" !") != std::string::npos, any_marked);
         }
     }
 }

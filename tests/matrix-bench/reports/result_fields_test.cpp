@@ -1,15 +1,18 @@
-// The one table of a result's fields against what the writers make of it,
-// what the reader gives back, and what docs/reference.md says of it.
+// The tables of results.json's keys, a result's and the document's around
+// the results, against what the writers make of them, what the reader gives
+// back, and what docs/reference.md says of them.
 #include "result_fields.hpp"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "document_fields.hpp"
 #include "fixed_result_set.hpp"
 #include "json_values.hpp"
 #include "report_json.hpp"
@@ -70,6 +73,21 @@ TEST(ResultFields, TheReferenceListsEveryFieldInOrder) {
             {std::string(field.json_key), std::string(field.csv_column), std::string(field.type)});
     const fs::path reference = fs::path(TEST_SOURCE_DIR).parent_path() / "docs" / "reference.md";
     EXPECT_EQ(documented_fields(reference, "### Each result"), declared);
+}
+
+// The reference's rows name keys inside the document's ("builds[]",
+// "system.before, system.after"); each top-level key once, in order.
+TEST(DocumentFields, TheReferenceListsEveryKeyInOrder) {
+    std::vector<std::string> declared;
+    for (const DocumentField& field : document_fields())
+        declared.push_back(std::string(field.json_key));
+    const fs::path reference = fs::path(TEST_SOURCE_DIR).parent_path() / "docs" / "reference.md";
+    std::vector<std::string> documented;
+    for (const DocumentedField& row : documented_fields(reference, "## The keys of results.json")) {
+        const std::string key = row.json_key.substr(0, row.json_key.find_first_of(".[,"));
+        if (documented.empty() || documented.back() != key) documented.push_back(key);
+    }
+    EXPECT_EQ(documented, declared);
 }
 
 bool has_type(const json& value, const std::string& type) {
@@ -149,6 +167,35 @@ TEST(ResultFields, SavedResultsReadBackWhole) {
         EXPECT_TRUE(again[i] == written[i]) << i << ": " << json::diff(written[i], again[i]).dump();
 }
 
+// The document's keys that compare reads come back from a written file.
+TEST(DocumentFields, SavedDocumentReadBack) {
+    ResultSet set = report_fixture::fixed_result_set();
+    set.complete = false;
+    set.interrupted_by = SIGINT;
+    const Comparison comparison = compare_builds({"base", "fast"}, set.results);
+    const SavedRun saved = parse_saved_results(results_json({set, comparison}), "results.json");
+    const MachineDescription& machine = saved.context.machine;
+    EXPECT_EQ(machine.host_name, set.context.machine.host_name);
+    EXPECT_EQ(machine.cpu, set.context.machine.cpu);
+    EXPECT_EQ(machine.cpu_model, set.context.machine.cpu_model);
+    EXPECT_EQ(machine.logical_cpus, set.context.machine.logical_cpus);
+    EXPECT_EQ(machine.memory_gib, set.context.machine.memory_gib);
+    EXPECT_EQ(machine.operating_system, set.context.machine.operating_system);
+    EXPECT_EQ(saved.context.date, set.context.date);
+    ASSERT_EQ(saved.builds.size(), set.builds.size());
+    for (std::size_t b = 0; b < set.builds.size(); ++b) {
+        EXPECT_EQ(saved.builds[b].name, set.builds[b].name);
+        EXPECT_EQ(saved.builds[b].directory, set.builds[b].directory);
+        EXPECT_EQ(saved.builds[b].compiler, set.builds[b].compiler);
+        EXPECT_EQ(saved.builds[b].flags, set.builds[b].flags);
+        EXPECT_EQ(saved.builds[b].executables, set.builds[b].executables);
+    }
+    EXPECT_EQ(saved.results.size(), set.results.size());
+    EXPECT_FALSE(saved.complete);
+    EXPECT_EQ(saved.interrupted_by, "SIGINT");
+    EXPECT_EQ(saved.probe_medians_ms, std::vector<double>{5.0});
+}
+
 // A list that is not a list of its kind names its key; a list of another
 // length than the runs' is dropped, as runs that were not recorded.
 TEST(ResultFields, MalformedRunListsInSavedResults) {
@@ -171,7 +218,7 @@ TEST(ResultFields, MalformedRunListsInSavedResults) {
     ASSERT_EQ(short_lists.runs.size(), 2u);
     EXPECT_EQ(short_lists.runs[0].wall_ms, 5.0);
     EXPECT_EQ(short_lists.runs[1].wall_ms, 0.0);
-    EXPECT_FALSE(short_lists.runs[0].occasion);
+    EXPECT_EQ(short_lists.spread, RunSpread::one_stretch);
     EXPECT_FALSE(short_lists.runs[0].setup);
     EXPECT_EQ(short_lists.runs[1].round, 1);
 }

@@ -70,6 +70,66 @@ TEST(SavedResults, FailureKindReadBackOrLeftUnknown) {
     }
 }
 
+// The layout's version read at the door: version 1 (no format_version)
+// upgraded to today's, today's read as it is, any other refused.
+TEST(SavedFormat, OlderLayoutsUpgradedOthersRefused) {
+    const nlohmann::json version_1 = {
+        {"build", {{"compiler", "Clang 14.0.6"}, {"flags", "-O2"}, {"program_directory", "/opt"}}},
+        {"results",
+         {{{"program", "dense-product"}, {"n", 8}, {"verification", {{"outcome", "ok"}}}},
+          {{"program", "dense-product"}, {"n", 16}, {"verification", {{"outcome", "WRONG"}}}}}}};
+    nlohmann::json version_2 = version_1;
+    version_2["format_version"] = 2;
+    version_2["builds"] = {{{"name", "gcc"}, {"compiler", "GNU 12.2.0"}}};
+    const auto with_version = [](nlohmann::json document, nlohmann::json version) {
+        document["format_version"] = version;
+        return document;
+    };
+    const struct {
+        const char* what;
+        nlohmann::json document;
+        const char* build;  // the first build's name
+        Verdict::Outcome first, second;
+    } readable[] = {
+        {"version 1", version_1, "this-build", Verdict::Outcome::within_bound,
+         Verdict::Outcome::wrong},
+        {"version 1 named", with_version(version_1, 1), "this-build",
+         Verdict::Outcome::within_bound, Verdict::Outcome::wrong},
+        // Only version 1 wrote the old outcome words.
+        {"version 2", version_2, "gcc", Verdict::Outcome::unchecked, Verdict::Outcome::unchecked},
+    };
+    for (const auto& c : readable) {
+        SCOPED_TRACE(c.what);
+        const SavedRun saved = parse_saved_results(c.document.dump(), "r.json");
+        ASSERT_EQ(saved.results.size(), 2u);
+        EXPECT_EQ(saved.builds.at(0).name, c.build);
+        EXPECT_EQ(saved.results[0].build, c.build);
+        EXPECT_EQ(saved.results[0].verdict.outcome, c.first);
+        EXPECT_EQ(saved.results[1].verdict.outcome, c.second);
+    }
+    const struct {
+        nlohmann::json version;
+        const char* message;
+    } refused[] = {
+        {3, "r.json: format_version 3 is newer than this matrix-bench reads (up to 2)"},
+        {"2", "r.json: format_version \"2\" is not a version of results.json"},
+        {0, "r.json: format_version 0 is not a version of results.json"},
+        {1.5, "r.json: format_version 1.5 is not a version of results.json"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.message);
+        try {
+            parse_saved_results(with_version(version_2, c.version).dump(), "r.json");
+            ADD_FAILURE() << "read";
+        } catch (const SavedResultsError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
+        }
+    }
+    const SavedRun old = parse_saved_results(version_1.dump(), "r.json");
+    EXPECT_EQ(old.builds.at(0).compiler, "Clang 14.0.6");
+    EXPECT_EQ(old.builds.at(0).directory, "/opt");
+}
+
 TEST(CompareNotes, AnUnknownCompilerIsNoDifference) {
     const auto saved = [](const std::string& file, const std::string& compiler) {
         SavedRun run;
@@ -95,7 +155,8 @@ TEST(CompareNotes, AnUnknownCompilerIsNoDifference) {
 }
 
 // A run's occasions, its id and its probes come back from its file; an
-// occasion list that does not match the runs is dropped (one stretch).
+// occasion list that does not match the runs is dropped: one stretch, with
+// no run id to pair it by.
 TEST(SavedResults, OccasionsAndProbesReadBack) {
     const nlohmann::json document = {
         {"cpu", {{"probes", {{{"median_ms", 4.0}}, {{"median_ms", 4.2}}, {{"median_ms", 4.1}}}}}},
@@ -109,17 +170,20 @@ TEST(SavedResults, OccasionsAndProbesReadBack) {
           {{"program", "dense-product"},
            {"n", 16},
            {"kernel_ms", {1.0, 1.1}},
-           {"run_occasions", {0, 1, 1}}}}}};
+           {"run_occasions", {0, 1, 1}},
+           {"run_id", "host/date/1"}}}}};
     const SavedRun saved = parse_saved_results(document.dump(), "results.json");
     const auto occasions_of = [](const CaseResult& result) {
-        std::vector<std::optional<int>> occasions;
+        std::vector<int> occasions;
         for (const MeasuredRun& run : result.runs) occasions.push_back(run.occasion);
         return occasions;
     };
-    EXPECT_EQ(occasions_of(saved.results[0]), (std::vector<std::optional<int>>{0, 1, 1}));
+    EXPECT_EQ(saved.results[0].spread, RunSpread::over_occasions);
+    EXPECT_EQ(occasions_of(saved.results[0]), (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(saved.results[0].run_id, "host/date/1");
     EXPECT_DOUBLE_EQ(saved.results[0].margin, 0.05);
-    EXPECT_EQ(occasions_of(saved.results[1]), (std::vector<std::optional<int>>(2)));
+    EXPECT_EQ(saved.results[1].spread, RunSpread::one_stretch);
+    EXPECT_EQ(saved.results[1].run_id, "");
     EXPECT_DOUBLE_EQ(saved.results[1].margin, 0.03);  // older files: the default
     EXPECT_EQ(saved.probe_medians_ms, (std::vector<double>{4.0, 4.2, 4.1}));
 }

@@ -1,5 +1,5 @@
 // The table a run prints in a terminal: narrow, with at most three short
-// lines under it.
+// lines under it and a line for each failure its cell cannot say whole.
 #include "terminal_table.hpp"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,9 @@ std::size_t columns(const std::string& line) {
     return count;
 }
 
+// The table within `table_width`; under it at most three lines under 120
+// characters, and one more for each failure whose reason is not in its cell
+// (it says the reason whole, however long).
 void expect_fits(const std::string& text, std::size_t table_width) {
     const std::vector<std::string> lines = lines_of(text);
     std::size_t under = 0;
@@ -35,6 +38,8 @@ void expect_fits(const std::string& text, std::size_t table_width) {
     for (const std::string& line : lines) {
         if (line.rfind("|", 0) == 0) {
             EXPECT_LE(columns(line), table_width) << line;
+        } else if (line.find(": FAILED: ") != std::string::npos) {
+            past_table = true;
         } else if (!line.empty()) {
             past_table = true;
             ++under;
@@ -108,6 +113,43 @@ TEST(TerminalTable, EveryRowMarkedSaysHowFarItsFiguresMoved) {
         const std::string text = terminal_table(compare_builds(builds, c.results), "results.md");
         expect_fits(text, builds.size() > 1 ? 130 : 100);
         EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    }
+}
+
+// A failure's reason too long for its cell is said whole under the table,
+// one line each; one that fits stays in its cell alone.
+TEST(TerminalTable, FailuresTooLongForTheirCellAreSaidWholeUnderIt) {
+    const std::string refusal = "needs 24.1 GiB of memory, 22.9 GiB available";
+    CaseResult refused = exact_result("a", 46340, {});
+    refused.failure = refusal;
+    refused.failure_kind = FailureKind::refused_memory;
+    CaseResult exited = exact_result("b", 46340, {});
+    exited.failure = "exit status 1";
+    exited.failure_kind = FailureKind::exit_status;
+    const struct {
+        const char* name;
+        std::vector<std::string> builds;
+        std::vector<CaseResult> results;
+        std::vector<std::string> lines;  // under the table, whole
+    } cases[] = {
+        {"one build", {"a"}, {refused}, {"dense-product n=46340: FAILED: " + refusal}},
+        {"two builds, one reason fits its cell",
+         {"a", "b"},
+         {refused, exited},
+         {"a, dense-product n=46340: FAILED: " + refusal}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = terminal_table(compare_builds(c.builds, c.results), "results.md");
+        expect_fits(text, c.builds.size() > 1 ? 130 : 100);
+        EXPECT_EQ(text.find("..."), std::string::npos) << text;
+        std::vector<std::string> failure_lines;
+        for (const std::string& line : lines_of(text))
+            if (line.find(": FAILED: ") != std::string::npos && line.rfind("|", 0) != 0)
+                failure_lines.push_back(line);
+        EXPECT_EQ(failure_lines, c.lines) << text;
+        if (c.builds.size() > 1)
+            EXPECT_NE(text.find("| FAILED: exit status 1 "), std::string::npos) << text;
     }
 }
 

@@ -56,6 +56,17 @@ TEST(Statistics, MedianIntervalFromOrderStatistics) {
     EXPECT_FALSE(median_confidence_interval({}));
 }
 
+// The count the texts quote, from the level: the intervals' own threshold.
+TEST(Statistics, FewestValuesReachingTheLevel) {
+    for (const double level : {0.5, 0.9, confidence_level, 0.99}) {
+        SCOPED_TRACE(level);
+        const int fewest = fewest_values_reaching(level);
+        EXPECT_TRUE(median_confidence_interval(range_of(fewest, 1), level)->reaches_level);
+        EXPECT_FALSE(median_confidence_interval(range_of(fewest - 1, 1), level)->reaches_level);
+    }
+    EXPECT_EQ(fewest_values_reaching(), 6);
+}
+
 TEST(Statistics, MannWhitneyExactDistribution) {
     struct Case {
         std::vector<double> first, second;
@@ -107,8 +118,10 @@ TEST(Statistics, PrecisionOnlyFromAnIntervalThatReaches95Percent) {
     ASSERT_TRUE(relative_half_width(steady_runs));
     EXPECT_NEAR(*relative_half_width(steady_runs), 0.003, 1e-9);
     EXPECT_NEAR(*relative_half_width(scattered_runs), 0.08, 1e-9);
-    // Five runs have no 95 % interval, however close they lie.
-    EXPECT_FALSE(relative_half_width(first_runs(steady_runs, 5)));
+    // Five runs have no 95 % interval, however close they lie; six do, as
+    // the notes under the tables say.
+    EXPECT_FALSE(relative_half_width(first_runs(steady_runs, fewest_values_reaching() - 1)));
+    EXPECT_TRUE(relative_half_width(first_runs(steady_runs, fewest_values_reaching())));
     EXPECT_FALSE(relative_half_width(std::vector<double>(10, 0.0)));
 }
 

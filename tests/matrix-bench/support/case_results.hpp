@@ -1,6 +1,7 @@
 // Case results made by hand for tests of the comparison and the reports: an
 // exact result of one build with the given kernel times, which are also its
-// wall times, and the runs such a result is made of.
+// wall times, in one stretch until set_occasions spreads them over
+// occasions, and the runs such a result is made of.
 #pragma once
 
 #include <cstdint>
@@ -13,19 +14,20 @@
 namespace test_support {
 
 // Runs in rounds 0, 1, ... with these kernel times, each `wall_extra_ms`
-// longer from the outside, without occasions.
+// longer from the outside, all in occasion 0.
 inline std::vector<matrix_bench::MeasuredRun> runs_of(const std::vector<double>& kernel_ms,
                                                       double wall_extra_ms = 0) {
     std::vector<matrix_bench::MeasuredRun> runs;
     for (std::size_t i = 0; i < kernel_ms.size(); ++i)
-        runs.push_back({kernel_ms[i], kernel_ms[i] + wall_extra_ms, std::nullopt,
-                        static_cast<int>(i), std::nullopt});
+        runs.push_back(
+            {kernel_ms[i], kernel_ms[i] + wall_extra_ms, 0, static_cast<int>(i), std::nullopt});
     return runs;
 }
 
-// Gives the runs their occasions, one for each run.
+// Spreads the runs over occasions, one for each run.
 inline void set_occasions(matrix_bench::CaseResult& result, const std::vector<int>& occasions) {
     for (std::size_t i = 0; i < occasions.size(); ++i) result.runs.at(i).occasion = occasions[i];
+    result.spread = matrix_bench::RunSpread::over_occasions;
 }
 
 inline matrix_bench::CaseResult exact_result(
@@ -36,6 +38,7 @@ inline matrix_bench::CaseResult exact_result(
     r.program = program;
     r.n = n;
     r.runs = runs_of(kernel_ms);
+    r.spread = matrix_bench::RunSpread::one_stretch;
     r.peak_resident_kib = 2048;
     r.verdict.outcome = matrix_bench::Verdict::Outcome::exact;
     return r;

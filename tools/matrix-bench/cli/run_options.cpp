@@ -5,6 +5,7 @@
 #include "cpu_choice.hpp"
 #include "option_checks.hpp"
 #include "programs.hpp"
+#include "statistics.hpp"
 #include "stop_rule.hpp"
 
 namespace matrix_bench {
@@ -29,9 +30,11 @@ void add_measuring_options(CLI::App& command, RunOptions& options) {
         ->check(CLI::Range(1, largest_run_count));
     command
         .add_option("--precision", options.precision_percent,
-                    "Run until the 95 % interval of the kernel median lies within ± this "
-                    "percentage of the median; with several builds, until every ratio's 95 % "
-                    "interval lies within it or the ratio is called faster or slower")
+                    fmt::format("Run until the {0:g} % interval of the kernel median lies within "
+                                "± this percentage of the median; with several builds, until "
+                                "every ratio's {0:g} % interval lies within it or the ratio is "
+                                "called faster or slower",
+                                confidence_percent))
         ->check(CLI::Range(0.01, 100.0))
         ->capture_default_str();
     command
@@ -49,8 +52,9 @@ void add_measuring_options(CLI::App& command, RunOptions& options) {
         ->capture_default_str();
     command
         .add_option("--margin", options.margin_percent,
-                    "A ratio whose 95 % interval lies within ± this percentage of 1 reads "
-                    "`same`; faster or slower needs a ratio beyond it")
+                    fmt::format("A ratio whose {:g} % interval lies within ± this percentage "
+                                "of 1 reads `same`; faster or slower needs a ratio beyond it",
+                                confidence_percent))
         ->check(CLI::Range(0.0, 100.0))
         ->capture_default_str();
     command
@@ -92,6 +96,12 @@ void add_setup_options(CLI::App& command, RunOptions& options) {
                     "and all it started are killed and its case fails")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
+    command
+        .add_option("--run-limit", options.run_limit_seconds,
+                    "Climb each program's sizes from the smallest, and leave a build out of the "
+                    "sizes where one of its runs, predicted from the size below, would take "
+                    "longer than this many seconds (default: every build at every size)")
+        ->check(CLI::PositiveNumber);
     command.add_option("--scratch", options.scratch_parent,
                        "Where inputs are generated and programs run (default: $TMPDIR, else /tmp)");
     command

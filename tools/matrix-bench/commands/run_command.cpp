@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "cold_warm_markdown.hpp"
 #include "command_notes.hpp"
 #include "cpu_busy.hpp"
 #include "cpu_watch.hpp"
@@ -138,19 +139,29 @@ void measure_suite(const SuiteSettings& settings, ResultSet& results,
 
 // The table, the notes under it and the reports; the exit status. `wide`:
 // the whole table, as in results.md, in place of the one that fits a terminal.
-int finish_run(ResultSet& results, const fs::path& output_directory, bool wide) {
+// `ladder`: the sizes were climbed (--run-limit), and the table of each
+// build's cold and warm figures stands for the table of every case.
+int finish_run(ResultSet& results, const fs::path& output_directory, bool wide, bool ladder) {
     std::vector<std::string> movement = machine_movement(*results.cpu);
     for (std::string& note : huge_page_notes(results.results, results.context.machine.huge_pages))
         movement.push_back(std::move(note));
     results.notes.insert(results.notes.end(), movement.begin(), movement.end());
     const Comparison comparison = comparison_of(results);
     const ReportInput input{results, comparison};
+    const auto cold_warm =
+        ladder ? cold_warm_table(comparison, last_level_cache_bytes(results.context.machine))
+               : std::nullopt;
     if (wide) {
         std::cout << comparison_markdown(comparison);
         print_notes(movement);
+    } else if (cold_warm) {
+        // A ladder's table of every case and build runs to hundreds of rows:
+        // the terminal shows the table of builds, the cases stay in results.md.
+        std::cout << terminal_summary(comparison, "results.md, or run --wide");
     } else {
         std::cout << terminal_table(comparison, "results.md, or run --wide");
     }
+    if (cold_warm) std::cout << "\n" << cold_warm_markdown(*cold_warm, wide);
     // Drawing the plots runs gnuplot, which an interrupt would stop at once.
     if (results.complete)
         print_notes(write_reports(input, output_directory));
@@ -193,7 +204,8 @@ int run_command(const RunOptions& options, const fs::path& own_directory) {
     ResultSet results = start_record(run, own_directory);
     const ProgressLine progress;
     measure_suite(run.suite, results, output->directory, progress);
-    return finish_run(results, output->directory, options.wide);
+    return finish_run(results, output->directory, options.wide,
+                      options.run_limit_seconds.has_value());
 }
 
 }  // namespace matrix_bench

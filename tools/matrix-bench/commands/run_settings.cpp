@@ -52,6 +52,7 @@ RunSettings run_settings(const RunOptions& options, const fs::path& own_director
     }
     if (suite.builds.empty()) suite.builds.push_back({own_build_name, own_directory});
     suite.timeout_seconds = options.timeout_seconds;
+    suite.run_limit_seconds = options.run_limit_seconds;
     suite.scratch_parent =
         options.scratch_parent.empty() ? default_scratch_parent() : options.scratch_parent;
     run.cpu = *parse_cpu_request(options.cpu);

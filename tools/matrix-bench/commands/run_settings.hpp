@@ -33,10 +33,11 @@ struct RunOptions {
     std::optional<std::filesystem::path> output_directory;  // none: a new one under results/
     bool force = false;                                     // replace the results in -o DIR
     bool ignore_estimates = false;
-    double timeout_seconds = 600;
+    double timeout_seconds = default_timeout_seconds;
     std::optional<double> max_seconds;
-    std::filesystem::path scratch_parent;  // empty: $TMPDIR or /tmp
-    std::string cpu = "auto";              // auto, none or a CPU number
+    std::optional<double> run_limit_seconds;  // none: every build at every size
+    std::filesystem::path scratch_parent;     // empty: $TMPDIR or /tmp
+    std::string cpu = "auto";                 // auto, none or a CPU number
     int occasions = StopRule{}.occasions;
     double margin_percent = 100 * StopRule{}.margin;
     bool wide = false;  // the whole table in the terminal, as in results.md

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "answered.hpp"
 #include "internal_check.hpp"
 #include "machine_drift.hpp"
 
@@ -26,7 +27,7 @@ BuildFigures figures_of(const CaseResult& result) {
     if (result.runs.empty()) return figures;
     const std::vector<double> times = kernel_times(result.runs);
     figures.spread = judge_spread(times);
-    figures.by_occasion = summarise_occasions(times_by_occasion(result.runs));
+    figures.by_occasion = summarise_occasions(times_by_occasion(result));
     if (const auto over_occasions = occasion_interval(figures.by_occasion.log_medians)) {
         figures.kernel_median = over_occasions->ratio;
         figures.kernel_interval =
@@ -46,27 +47,7 @@ BuildFigures figures_of(const CaseResult& result) {
 // A build whose time ran out sits out an occasion's last rounds, or whole
 // occasions: its runs in an occasion are the first rounds' of the others.
 bool measured_together(const CaseResult& first, const CaseResult& second) {
-    const auto in_occasions = [](const std::vector<MeasuredRun>& runs) {
-        return !runs.empty() && std::all_of(runs.begin(), runs.end(), [](const MeasuredRun& run) {
-            return run.occasion.has_value();
-        });
-    };
-    return !first.run_id.empty() && first.run_id == second.run_id && in_occasions(first.runs) &&
-           in_occasions(second.runs);
-}
-
-Relation relation_of(const RatioEstimate& estimate, double margin) {
-    switch (judge_speed(estimate, margin)) {
-        case SpeedVerdict::faster:
-            return Relation::faster;
-        case SpeedVerdict::slower:
-            return Relation::slower;
-        case SpeedVerdict::same:
-            return Relation::same;
-        case SpeedVerdict::undecided:
-            return Relation::undecided;
-    }
-    return Relation::undecided;
+    return !first.run_id.empty() && first.run_id == second.run_id;
 }
 
 bool within_bound(const BuildFigures& figures) {
@@ -75,7 +56,7 @@ bool within_bound(const BuildFigures& figures) {
 
 void relate(BuildFigures& figures, const BuildFigures& baseline, double drift) {
     if (!usable(figures.result) || !usable(baseline.result)) {
-        figures.relation = Relation::not_measured;
+        figures.standing = Standing::not_measured;
         return;
     }
     const std::vector<double> times = kernel_times(figures.result.runs);
@@ -83,9 +64,9 @@ void relate(BuildFigures& figures, const BuildFigures& baseline, double drift) {
     // usable() found runs, so figures_of gave both a median and an interval.
     if (measured_together(baseline.result, figures.result)) {
         figures.paired = true;
-        const TimesByOccasion baseline_by_occasion = times_by_occasion(baseline.result.runs);
+        const TimesByOccasion baseline_by_occasion = times_by_occasion(baseline.result);
         figures.by_occasion =
-            summarise_occasions(times_by_occasion(figures.result.runs), &baseline_by_occasion);
+            summarise_occasions(times_by_occasion(figures.result), &baseline_by_occasion);
         figures.ratio_estimate = occasion_interval(present(figures.by_occasion.log_ratios));
     } else if (baseline.by_occasion.log_medians.size() >= 2 &&
                figures.by_occasion.log_medians.size() >= 2) {
@@ -102,9 +83,9 @@ void relate(BuildFigures& figures, const BuildFigures& baseline, double drift) {
                         ? figures.ratio_estimate->ratio
                         : checked(baseline.kernel_median) / checked(figures.kernel_median);
     figures.p_value = mann_whitney_p_value(baseline_times, times);
-    figures.relation = figures.ratio_estimate
-                           ? relation_of(*figures.ratio_estimate, figures.result.margin)
-                           : Relation::no_interval;
+    figures.standing = Standing::compared;
+    if (figures.ratio_estimate)
+        figures.speed = call_speed(*figures.ratio_estimate, figures.result.margin);
 }
 
 // The geometric mean's interval from the occasions: paired where every
@@ -183,7 +164,7 @@ Comparison compare_builds(const std::vector<std::string>& builds,
                          [&](const BuildFigures& f) { return f.result.build == builds.front(); });
         for (BuildFigures& figures : one_case.builds) {
             if (baseline != one_case.builds.end() && &figures == &*baseline) {
-                figures.relation = Relation::baseline;
+                figures.standing = Standing::baseline;
                 continue;
             }
             if (baseline == one_case.builds.end()) continue;  // nothing to relate to
@@ -216,7 +197,7 @@ Comparison compare_builds(const std::vector<std::string>& builds,
         if (entry.interval) {
             if (drift_of(build) > 0) entry.interval = widened(*entry.interval, drift_of(build));
             entry.ratio = entry.interval->ratio;
-            entry.verdict = relation_of(*entry.interval, mean.margin);
+            entry.speed = call_speed(*entry.interval, mean.margin);
         }
         comparison.means.push_back(entry);
     }
@@ -228,69 +209,57 @@ std::optional<bool> answer_reached(const BuildFigures& figures,
     const CaseResult& result = figures.result;
     if (!figures.kernel_median || !result.precision_asked) return std::nullopt;
     const bool stopped_on_precision = result.stopped_by == StopReason::precision;
-    const bool median_precise = figures.half_width && *figures.half_width <= result.precision;
-    if (!several || figures.relation == Relation::not_measured)
-        return stopped_on_precision || median_precise;
-    if (figures.relation == Relation::baseline) {
+    const bool median_answered =
+        figures.half_width && answered(*figures.half_width, result.precision);
+    if (!several || figures.standing == Standing::not_measured)
+        return stopped_on_precision || median_answered;
+    if (figures.standing == Standing::baseline) {
         std::optional<bool> every_ratio;
         bool of_its_run = true;  // every ratio from the pairs of the baseline's run
         for (const BuildFigures& other : case_builds) {
-            if (&other == &figures || other.relation == Relation::not_measured) continue;
+            if (&other == &figures || other.standing == Standing::not_measured) continue;
             of_its_run &= other.paired;
             const bool answered = answer_reached(other, case_builds, several).value_or(false);
             every_ratio = every_ratio.value_or(true) && answered;
         }
         if (stopped_on_precision && of_its_run) return true;
-        return every_ratio.value_or(stopped_on_precision || median_precise);
+        return every_ratio.value_or(stopped_on_precision || median_answered);
     }
     // The stop rule judged the ratio only where it comes from the builds'
     // own run: one between saved runs was asked of neither.
     if (stopped_on_precision && figures.paired) return true;
     if (!figures.ratio_estimate) return false;
-    return called_different(figures.relation) ||
-           relative_half_width_of(*figures.ratio_estimate) <= result.precision;
+    return answered(relative_half_width_of(*figures.ratio_estimate), result.precision,
+                    figures.speed);
 }
 
-const char* relation_name(Relation relation) {
-    switch (relation) {
-        case Relation::baseline:
+const char* relation_name(const BuildFigures& figures) {
+    switch (figures.standing) {
+        case Standing::baseline:
             return "baseline";
-        case Relation::faster:
-        case Relation::slower:
-            return "differs";
-        case Relation::same:
-        case Relation::undecided:
-            return "not significant";
-        case Relation::no_interval:
-            return "never significant";
-        case Relation::not_measured:
+        case Standing::compared:
+            if (!figures.speed) return "never significant";
+            return called_different(*figures.speed) ? "differs" : "not significant";
+        case Standing::not_measured:
             return "not measured";
     }
     return "";
 }
 
-const char* verdict_name(Relation relation) {
-    switch (relation) {
-        case Relation::baseline:
+const char* speed_verdict_word(const BuildFigures& figures) {
+    switch (figures.standing) {
+        case Standing::baseline:
             return "baseline";
-        case Relation::faster:
-            return "faster";
-        case Relation::slower:
-            return "slower";
-        case Relation::same:
-            return "same";
-        case Relation::undecided:
-            return "undecided";
-        case Relation::no_interval:
-            return "no interval";
-        case Relation::not_measured:
+        case Standing::compared:
+            return figures.speed ? speed_call_name(*figures.speed) : "no interval";
+        case Standing::not_measured:
             return "not measured";
     }
     return "";
 }
 
-bool called_different(Relation relation) {
-    return relation == Relation::faster || relation == Relation::slower;
+bool called_different(const BuildFigures& figures) {
+    return figures.speed && called_different(*figures.speed);
 }
 
 }  // namespace matrix_bench

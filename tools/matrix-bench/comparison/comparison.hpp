@@ -1,5 +1,5 @@
 // The builds of each case set against the baseline: medians with their
-// intervals, ratios with theirs, and a verdict on each ratio.
+// intervals, ratios with theirs, and what each ratio is called.
 //
 // Where the runs were spread over occasions (two or more), every interval
 // comes from the occasions' estimates (occasion_interval.hpp):
@@ -12,9 +12,10 @@
 //   the two mean log medians, with a Welch interval;
 // - the geometric mean over the cases: from each occasion's mean over the
 //   cases, since cases measured in one occasion share its state.
-// Results without occasions (saved by older versions) keep the
-// order-statistic intervals (statistics.hpp, ratio_interval.hpp).
-// The verdict on a ratio is speed_verdict.hpp's, with the result's margin.
+// Runs of one occasion, or of one stretch (saved before occasions), keep
+// the order-statistic intervals (statistics.hpp, ratio_interval.hpp).
+// A ratio is called faster, slower, same or undecided by speed_call.hpp,
+// with the result's margin.
 // The U test's p-value is still given, for information: runs of one
 // stretch are not independent samples, so it claims far too much here.
 #pragma once
@@ -28,21 +29,17 @@
 #include "occasion_interval.hpp"
 #include "occasion_summary.hpp"
 #include "ratio_interval.hpp"
-#include "speed_verdict.hpp"
+#include "speed_call.hpp"
 #include "stability.hpp"
 #include "statistics.hpp"
 #include "suite_run.hpp"
 
 namespace matrix_bench {
 
-// How a build's kernel times relate to the baseline's in one case.
-enum class Relation {
+// Where a build stands against the baseline in one case.
+enum class Standing {
     baseline,      // it is the baseline
-    faster,        // by more than the margin, the interval above 1
-    slower,        // by more than the margin, the interval below 1
-    same,          // the interval within ± the margin
-    undecided,     // none of these
-    no_interval,   // too few runs or occasions for an interval
+    compared,      // it has a ratio to the baseline, called where it has an interval
     not_measured,  // one of the two failed, was not verified, or has no usable times
 };
 
@@ -52,8 +49,11 @@ struct BuildFigures {
     std::optional<MedianInterval> kernel_interval;
     std::optional<double> wall_median;
     std::optional<double> throughput;
-    Relation relation = Relation::not_measured;
-    std::optional<double> ratio;    // baseline median / this median: above 1 is faster
+    Standing standing = Standing::not_measured;
+    std::optional<double> ratio;  // baseline median / this median: above 1 is faster
+    // What the ratio is called, from its interval (ratio_estimate): none
+    // without one, too few runs or occasions for it.
+    std::optional<SpeedCall> speed;
     std::optional<double> p_value;  // of the two-sided U test against the baseline, for information
     Spread spread;                  // of the kernel times: judged from 3 runs on
     // The kernel interval's half-width over the median; none below 6 runs.
@@ -89,7 +89,7 @@ struct GeometricMean {
     int cases = 0;
     std::optional<RatioEstimate> interval;
 
-    std::optional<Relation> verdict;  // with the interval; by the cases' margin
+    std::optional<SpeedCall> speed;  // with the interval; by the cases' margin
 
     bool significant() const { return interval && !interval->includes_one(); }
 };
@@ -115,11 +115,10 @@ Comparison compare_builds(const std::vector<std::string>& builds,
 // rule behind the key precision_reached and the mark `!`
 // (docs/measurement.md, "Noise and the system's state"). None where nothing
 // was measured, or where the run asked for no precision (-r N).
+// Each estimate is judged by answered.hpp's rule, the stop rule's:
 // - One build, or a build without a ratio to the baseline (a result failed
-//   or is not verified): its median's interval within the precision, as the
-//   stop rule then judges it.
-// - Against the baseline: the ratio's interval within the precision, or the
-//   ratio called faster or slower; no interval, no answer.
+//   or is not verified): its median.
+// - Against the baseline: its ratio; no interval, no answer.
 // - The baseline of several: every ratio against it in the case answered,
 //   as the stop rule asks of the case; `case_builds` holds them.
 // A case the stop rule ended on its precision is answered, but for a ratio
@@ -128,13 +127,14 @@ Comparison compare_builds(const std::vector<std::string>& builds,
 std::optional<bool> answer_reached(const BuildFigures& figures,
                                    const std::vector<BuildFigures>& case_builds, bool several);
 
-// The word scripts have read since before the verdicts: "baseline",
-// "differs" (faster or slower), "not significant" (same or undecided),
-// "never significant" (no interval), "not measured".
-const char* relation_name(Relation relation);
-// "baseline", "faster", "slower", "same", "undecided", "no interval",
-// "not measured".
-const char* verdict_name(Relation relation);
-bool called_different(Relation relation);
+// The word scripts have read since before the speed was called:
+// "baseline", "differs" (faster or slower), "not significant" (same or
+// undecided), "never significant" (no interval), "not measured".
+const char* relation_name(const BuildFigures& figures);
+// The speed verdict of results.json: "baseline", what the ratio is called
+// (speed_call_name), "no interval", "not measured".
+const char* speed_verdict_word(const BuildFigures& figures);
+// Whether the ratio is called faster or slower.
+bool called_different(const BuildFigures& figures);
 
 }  // namespace matrix_bench

@@ -167,8 +167,7 @@ MachineLimits measure_machine_limits(std::optional<int> cpu, const std::filesyst
     const PinnedThread pinned(cpu);
     MachineLimits limits;
     limits.cpu = pinned.cpu();
-    limits.caches = read_cache_levels(root / "sys/devices/system/cpu" /
-                                      ("cpu" + std::to_string(cpu.value_or(0))) / "cache");
+    limits.caches = data_cache_levels(cpu.value_or(0), root);
     limits.peak_gflops = measure_peak_gflops();
     const std::vector<std::uint64_t> working_sets = ladder_working_sets(limits.caches);
     FloatBuffer buffer(working_sets.back() / sizeof(float) + 3 * kernels::read_block);

@@ -3,25 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
-#include <map>
-
-#include "text_file.hpp"
 
 namespace matrix_bench {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::array<std::string_view, 3> mix_names{"two_reads_one_write", "read_only",
                                                     "read_write"};
 constexpr std::array<std::string_view, 4> level_names{"L1", "L2", "L3", "memory"};
-
-std::string trimmed(const std::string& text) {
-    const auto end = text.find_last_not_of(" \n\t");
-    return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
 
 // The cache at `level` (1 for L1), if the machine has it.
 const CacheLevel* cache_at(const std::vector<CacheLevel>& caches, int level) {
@@ -89,37 +78,6 @@ std::string describe_limits(const MachineLimits& limits) {
         limits.cpu ? fmt::format("CPU {}", *limits.cpu) : "an unpinned CPU", limits.seconds,
         limits.peak_gflops.median,
         levels.empty() ? "" : fmt::format("; read only, GB/s: {}", fmt::join(levels, ", ")));
-}
-
-std::optional<std::uint64_t> parse_cache_size(std::string_view text) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end == text.data()) return std::nullopt;
-    const std::string_view unit(end, static_cast<std::size_t>(text.data() + text.size() - end));
-    if (unit.empty()) return value;
-    if (unit == "K") return value << 10;
-    if (unit == "M") return value << 20;
-    if (unit == "G") return value << 30;
-    return std::nullopt;
-}
-
-std::vector<CacheLevel> read_cache_levels(const fs::path& cache_directory) {
-    std::map<int, std::uint64_t> by_level;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(cache_directory, error)) {
-        if (entry.path().filename().string().rfind("index", 0) != 0) continue;
-        const auto type = read_text_file(entry.path() / "type");
-        const auto level = read_text_file(entry.path() / "level");
-        const auto size = read_text_file(entry.path() / "size");
-        if (!type || !level || !size || trimmed(*type) == "Instruction") continue;
-        const std::string level_text = trimmed(*level);
-        const auto bytes = parse_cache_size(trimmed(*size));
-        if (!bytes || !all_digits(level_text)) continue;
-        by_level[std::stoi(level_text)] = *bytes;
-    }
-    std::vector<CacheLevel> caches;
-    for (const auto& [level, bytes] : by_level) caches.push_back({level, bytes});
-    return caches;
 }
 
 std::vector<std::uint64_t> ladder_working_sets(const std::vector<CacheLevel>& caches) {

@@ -10,12 +10,12 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cache_sizes.hpp"
 #include "programs.hpp"
 
 namespace matrix_bench {
@@ -34,12 +34,6 @@ struct MeasuredRate {
     double median = 0;
     double low = 0;
     double high = 0;
-};
-
-// A data or unified cache of the CPU, by its level (1 for L1).
-struct CacheLevel {
-    int level = 0;
-    std::uint64_t bytes = 0;
 };
 
 struct LadderStep {
@@ -81,12 +75,6 @@ std::optional<MeasuredRate> level_bandwidth(const MachineLimits& limits, AccessM
 // "limits of CPU 13 measured in 0.6 s: 263 GFLOP/s multiplies and adds;
 // read only, GB/s: L1 497, L2 258, L3 119, memory 49".
 std::string describe_limits(const MachineLimits& limits);
-
-// The data and unified caches of a CPU from its sysfs directory
-// (/sys/devices/system/cpu/cpuN/cache): each level once, ascending.
-std::vector<CacheLevel> read_cache_levels(const std::filesystem::path& cache_directory);
-// "48K", "1024K", "32M" as sysfs writes a size; nothing for anything else.
-std::optional<std::uint64_t> parse_cache_size(std::string_view text);
 
 // The ladder's working sets: from 16 KiB, doubling, up to four times the
 // largest cache (64 MiB where none is known).

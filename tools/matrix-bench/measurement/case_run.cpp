@@ -69,7 +69,9 @@ bool inputs_intact(const fs::path& inputs, const fs::path& directory,
     return true;
 }
 
-bool still_running(const BuildCase& entry) { return entry.result.failure.empty(); }
+bool still_running(const BuildCase& entry) {
+    return entry.result.failure.empty() && entry.result.measured();
+}
 
 // One run of a build; its figures, or nothing when it failed, which its
 // result then says.
@@ -186,6 +188,7 @@ bool CaseRun::prepare(const std::function<void(const std::string&)>& progress) {
         entry.result.precision_asked = !settings_.stop.runs;
         entry.result.margin = settings_.stop.margin;
         entry.result.run_id = settings_.run_id;
+        if (b < left_out_.size()) entry.result.not_measured = left_out_[b];
         place_inputs(inputs, entry.directory, files_);
         entries_.push_back(std::move(entry));
     }
@@ -288,10 +291,22 @@ void CaseRun::keep_results() {
     for (const BuildCase& entry : entries_) results_.push_back(entry.result);
 }
 
+bool CaseRun::all_left_out() const {
+    return left_out_.size() == settings_.builds.size() &&
+           std::none_of(left_out_.begin(), left_out_.end(),
+                        [](const std::string& reason) { return reason.empty(); });
+}
+
 bool CaseRun::run_occasion(int occasion, std::optional<int> cpu,
                            const std::function<void(const std::string&)>& progress,
                            bool each_round) {
     const bool first = !scratch_;
+    if (first && all_left_out()) {  // no inputs to make, nothing to refuse
+        results_ = failed_case(settings_, program_, n_, FailureKind::none, "");
+        for (std::size_t b = 0; b < results_.size(); ++b) results_[b].not_measured = left_out_[b];
+        finished_ = true;
+        return true;
+    }
     if (first && !prepare(progress)) return !interrupted();
     // An interrupt leaves results_ as the last whole occasion made it.
     if (first && !warm_up({cpu, nullptr}, progress)) return false;

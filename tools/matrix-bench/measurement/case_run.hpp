@@ -57,6 +57,10 @@ public:
         finished_ = true;
     }
 
+    // Before the case's first occasion: the builds the size ladder leaves
+    // out, by index, each with its reason (empty: measured).
+    void leave_out(std::vector<std::string> reasons) { left_out_ = std::move(reasons); }
+
     // One occasion of the case; false when an interrupt stopped it, and the
     // case is left as it was after its last whole occasion.
     // Progress tells each round, or with each_round false only the first.
@@ -67,6 +71,7 @@ private:
     // Generates the inputs and gives every build its working directory;
     // the case's results say why when that fails.
     bool prepare(const std::function<void(const std::string&)>& progress);
+    bool all_left_out() const;
     bool warm_up(const RunPlace& place, const std::function<void(const std::string&)>& progress);
     std::string round_progress(int occasion) const;
     CaseMeasure measure_after_occasion(int occasion);
@@ -81,6 +86,7 @@ private:
     std::vector<std::string> files_;
     std::map<std::string, std::string> generated_;
     std::vector<BuildCase> entries_;
+    std::vector<std::string> left_out_;  // by build; empty or missing: measured
     SetupVariation variation_{1};
     int rounds_ = 0;  // measured rounds so far, over all occasions
     // Per build, its occasions as of the last one ended (none before).

@@ -18,14 +18,12 @@ std::vector<double> wall_times(const std::vector<MeasuredRun>& runs) {
 
 TimesByOccasion times_by_occasion(const std::vector<MeasuredRun>& runs) {
     TimesByOccasion times;
-    if (!std::all_of(runs.begin(), runs.end(), [](const MeasuredRun& run) { return run.occasion; }))
-        return times;
     std::vector<const MeasuredRun*> by_round;
     for (const MeasuredRun& run : runs) by_round.push_back(&run);
     std::stable_sort(
         by_round.begin(), by_round.end(),
         [](const MeasuredRun* a, const MeasuredRun* b) { return a->round < b->round; });
-    for (const MeasuredRun* run : by_round) times[*run->occasion].push_back(run->kernel_ms);
+    for (const MeasuredRun* run : by_round) times[run->occasion].push_back(run->kernel_ms);
     return times;
 }
 

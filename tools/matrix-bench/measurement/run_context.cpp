@@ -37,6 +37,7 @@ RunContext describe_context() {
     if (::uname(&system) == 0)
         machine.operating_system =
             std::string(system.sysname) + " " + system.release + " " + system.machine;
+    machine.caches = data_cache_levels();
     machine.huge_pages = read_huge_page_settings();
     context.date = utc_now();
     return context;

@@ -3,7 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cache_sizes.hpp"
 #include "huge_page_settings.hpp"
 #include "machine_limits.hpp"
 
@@ -17,6 +19,9 @@ struct MachineDescription {
     unsigned logical_cpus = 0;
     double memory_gib = 0;
     std::string operating_system;
+    // The data caches of the first CPU, by level; empty where unknown (and in
+    // results saved before they were recorded).
+    std::vector<CacheLevel> caches;
     // The system's transparent-huge-page settings; "unknown" in results
     // saved before they were recorded.
     HugePageSettings huge_pages;

@@ -8,6 +8,7 @@
 #include "case_run.hpp"
 #include "interrupts.hpp"
 #include "occasion_order.hpp"
+#include "size_ladder.hpp"
 
 namespace matrix_bench {
 
@@ -21,12 +22,32 @@ std::vector<CaseResult> results_of(const std::vector<std::unique_ptr<CaseRun>>& 
     return results;
 }
 
+// For the case at `c` before its first occasion: each build's reason to be
+// left out, from its result at the largest smaller size of the same
+// program among the cases before it (the first occasion's order ascends).
+std::vector<std::string> ladder_reasons(const std::vector<std::unique_ptr<CaseRun>>& cases,
+                                        std::size_t c, double limit_seconds) {
+    const CaseRun& one_case = *cases[c];
+    const CaseRun* smaller = nullptr;
+    for (std::size_t i = 0; i < c; ++i)
+        if (cases[i]->program() == one_case.program() && cases[i]->n() < one_case.n() &&
+            (!smaller || cases[i]->n() > smaller->n()))
+            smaller = cases[i].get();
+    std::vector<std::string> reasons;
+    if (!smaller) return reasons;
+    for (const CaseResult& result : smaller->results())
+        reasons.push_back(ladder_stop(result, one_case.n(), limit_seconds).value_or(""));
+    return reasons;
+}
+
 }  // namespace
 
 std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks) {
+    std::vector<std::int32_t> sizes = settings.sizes;
+    if (settings.run_limit_seconds) std::sort(sizes.begin(), sizes.end());
     std::vector<std::unique_ptr<CaseRun>> cases;
     for (Program program : settings.programs)
-        for (std::int32_t n : settings.sizes)
+        for (std::int32_t n : sizes)
             cases.push_back(std::make_unique<CaseRun>(settings, program, n));
     const int occasions = planned_occasions(settings.stop);
     // Progress counts each case's occasions: [step/cases × occasions].
@@ -44,6 +65,8 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
             if (interrupted()) break;
             const std::string label = fmt::format("[{}/{}] {} n={}: ", ++step, steps,
                                                   program_name(one_case.program()), one_case.n());
+            if (occasion == 0 && settings.run_limit_seconds)
+                one_case.leave_out(ladder_reasons(cases, c, *settings.run_limit_seconds));
             bool whole = true;
             try {
                 whole = one_case.run_occasion(

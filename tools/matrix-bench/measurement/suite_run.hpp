@@ -36,6 +36,9 @@
 
 namespace matrix_bench {
 
+// The longest wall time of one program run unless --timeout says otherwise.
+inline constexpr double default_timeout_seconds = 600;
+
 struct SuiteSettings {
     std::vector<Program> programs;
     std::vector<std::int32_t> sizes;
@@ -44,7 +47,7 @@ struct SuiteSettings {
     std::uint64_t seed = 1;
     std::vector<Build> builds;  // the first is the baseline
     // Longest wall time of one program run; none waits for ever.
-    std::optional<double> timeout_seconds = 600;
+    std::optional<double> timeout_seconds = default_timeout_seconds;
     // Where each case's scratch directory is made.
     std::filesystem::path scratch_parent = "/tmp";
     // Every program run is pinned to this CPU.
@@ -52,6 +55,11 @@ struct SuiteSettings {
     // Runs the cases that the memory and time estimates would refuse
     // (case_fit.hpp); their programs still run under the memory limit.
     bool ignore_estimates = false;
+    // With a limit, each build climbs each program's sizes from the smallest
+    // and is not measured at a size where one run would take longer
+    // (size_ladder.hpp); the first occasion runs a program's sizes in
+    // ascending order so that each step is predicted from the one below.
+    std::optional<double> run_limit_seconds;
     // Names the invocation in its results, so that saved results can tell
     // the builds measured in the same rounds from builds measured apart.
     std::string run_id;
@@ -63,6 +71,7 @@ struct CaseResult {
     Program program{};
     std::int32_t n = 0;
     std::vector<MeasuredRun> runs;  // one per measured run, in round order
+    RunSpread spread = RunSpread::over_occasions;
     long peak_resident_kib = 0;
     // The most huge pages (AnonHugePages) its program held, in its last
     // warm-up run, and whether it asked for them (a mapping
@@ -73,6 +82,9 @@ struct CaseResult {
     // the machine's limits were not measured.
     std::optional<CaseLimit> limit;
     std::string failure;  // empty when every run succeeded
+    // Why the size ladder left this build out of the case (size_ladder.hpp):
+    // not a failure, and no runs; empty where it was measured.
+    std::string not_measured;
     FailureKind failure_kind = FailureKind::none;
     // What the failing run printed (see output_excerpt.hpp); empty otherwise.
     std::string failure_stderr;
@@ -84,11 +96,21 @@ struct CaseResult {
     bool precision_asked = true;  // false with -r N, which asks for a count of runs instead
     double margin = StopRule{}.margin;
     StopReason stopped_by = StopReason::none;  // none in results saved before it was recorded
-    std::string run_id;  // the invocation that measured it; empty in older results
+    // The invocation that measured it: results of one run are paired by it.
+    // Empty in results of one stretch.
+    std::string run_id;
 
     // An unchecked result (nothing to judge it against) does not fail a run.
     bool succeeded() const { return failure.empty() && verdict.outcome != Verdict::Outcome::wrong; }
+    bool measured() const { return not_measured.empty(); }
 };
+
+// A result's kernel times by occasion (times_by_occasion); none for one
+// stretch.
+inline TimesByOccasion times_by_occasion(const CaseResult& result) {
+    if (result.spread == RunSpread::one_stretch) return {};
+    return times_by_occasion(result.runs);
+}
 
 struct SuiteCallbacks {
     // One line of text as each step starts.

@@ -8,23 +8,16 @@
 #include <optional>
 #include <set>
 
+#include "climb_plot.hpp"
+#include "column_header.hpp"
 #include "internal_check.hpp"
 #include "program_path.hpp"
 #include "roofline_plot.hpp"
+#include "statistics.hpp"
 
 namespace matrix_bench {
 
 namespace {
-
-// A build name as a quoted gnuplot column header.
-std::string header_field(const std::string& name) {
-    std::string text = "\"";
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        text += c == '"' || c == '\\' || byte < 0x20 || byte == 0x7f ? '_' : c;
-    }
-    return text + "\"";
-}
 
 std::string value_field(std::optional<double> value) {
     return value ? fmt::format("{}", *value) : "-";
@@ -35,7 +28,7 @@ std::string value_field(std::optional<double> value) {
 std::string throughput_data(const Comparison& comparison, Program program) {
     std::string data = "n";
     for (const std::string& build : comparison.builds)
-        data += fmt::format(" {} low high", header_field(build));
+        data += fmt::format(" {} low high", column_header(build));
     data += "\n";
     for (const CaseComparison& one_case : comparison.cases) {
         if (one_case.program != program) continue;
@@ -74,11 +67,11 @@ std::string relative_data(const Comparison& comparison, Program program) {
     const std::size_t others = comparison.builds.size() - 1;
     const double bar_width = 0.8 / static_cast<double>(others);
     std::string data =
-        fmt::format("x {}\n-0.5 1\n{} 1\n", header_field("baseline: " + comparison.builds.front()),
+        fmt::format("x {}\n-0.5 1\n{} 1\n", column_header("baseline: " + comparison.builds.front()),
                     static_cast<double>(cases.size()) - 0.5);
     for (std::size_t b = 1; b <= others; ++b) {
         const std::string& build = comparison.builds[b];
-        data += fmt::format("\n\nx {} low high significant\n", header_field(build));
+        data += fmt::format("\n\nx {} low high significant\n", column_header(build));
         for (std::size_t c = 0; c < cases.size(); ++c) {
             const double x =
                 static_cast<double>(c) - 0.4 + bar_width * (static_cast<double>(b) - 0.5);
@@ -90,7 +83,7 @@ std::string relative_data(const Comparison& comparison, Program program) {
                     low = figures.ratio_estimate->low;
                     high = figures.ratio_estimate->high;
                 }
-                significant = called_different(figures.relation) ? 1 : 0;
+                significant = called_different(figures) ? 1 : 0;
             }
             data += fmt::format("{} {} {} {} {}\n", x, value_field(ratio),
                                 value_field(low ? low : ratio), value_field(high ? high : ratio),
@@ -174,7 +167,8 @@ std::string both_terminals(const std::string& stem, const std::string& plot) {
 
 }  // namespace
 
-PlotFiles plot_files(const Comparison& comparison, const std::optional<MachineLimits>& limits) {
+PlotFiles plot_files(const Comparison& comparison, const std::vector<CacheLevel>& caches,
+                     const std::optional<MachineLimits>& limits) {
     std::set<Program> measured;
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds)
@@ -191,12 +185,16 @@ PlotFiles plot_files(const Comparison& comparison, const std::optional<MachineLi
         files["throughput-" + name + ".dat"] = throughput_data(comparison, program);
         script += both_terminals(
             "throughput-" + name,
-            fmt::format("set title '{0}: throughput (bars: 95 % interval)'\nset logscale x 2\n"
+            fmt::format("set title '{0}: throughput (bars: {3:g} % interval)'\nset logscale x 2\n"
                         "set offsets graph 0.05, graph 0.05, 0, 0\nset xlabel 'n'\nset ylabel "
                         "'{1}'\nset yrange [0:*]\nset xrange [*:*]\nunset xtics\nset xtics\n"
                         "plot for [i=0:{2}] 'throughput-{0}.dat' using 1:2+3*i:3+3*i:4+3*i "
                         "with yerrorlines title columnheader(2+3*i)\n",
-                        name, throughput_unit(program), build_count - 1));
+                        name, throughput_unit(program), build_count - 1, confidence_percent));
+        if (const auto climb = climb_plot(comparison, program, "climb-" + name + ".dat", caches)) {
+            files["climb-" + name + ".dat"] = climb->data;
+            script += both_terminals("climb-" + name, climb->script);
+        }
         // gnuplot fails on a plot without a single bar.
         if (build_count < 2 || !has_ratio(comparison, program)) continue;
         const std::size_t case_count = cases_of(comparison, program).size();

@@ -1,6 +1,6 @@
 // Plots of a comparison, drawn by gnuplot: per program, throughput against n
-// with a line per build, and with several builds each build's speed relative
-// to the baseline per case, named in the key. Error bars are the 95 %
+// with a line per build, the climb of its sizes (climb_plot.hpp), and with several builds each
+// build's speed relative to the baseline per case, named in the key. Error bars are the 95 %
 // intervals; `~` marks a ratio called neither faster nor slower
 // (called_different). Only verified results are plotted (comparison.hpp).
 // The script names only fixed file names; build names, which users choose,
@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "cache_sizes.hpp"
 #include "child_process.hpp"
 #include "comparison.hpp"
 #include "machine_limits.hpp"
@@ -22,8 +23,9 @@ namespace matrix_bench {
 // File name -> content: the data files and "plot.gp", which writes an SVG and
 // a PNG of each plot, the roofline among them where the machine's `limits`
 // are known (roofline_plot.hpp). Empty when nothing was measured.
+// `caches`: the machine's data caches, marked on the climb of the sizes.
 using PlotFiles = std::map<std::string, std::string>;
-PlotFiles plot_files(const Comparison& comparison,
+PlotFiles plot_files(const Comparison& comparison, const std::vector<CacheLevel>& caches = {},
                      const std::optional<MachineLimits>& limits = std::nullopt);
 
 // Runs gnuplot on the "plot.gp" that `directory` holds, there; nothing when

@@ -7,20 +7,11 @@
 #include <limits>
 #include <vector>
 
+#include "column_header.hpp"
+
 namespace matrix_bench {
 
 namespace {
-
-// A build name as a quoted gnuplot column header (as report_plots.cpp
-// writes them).
-std::string quoted(const std::string& name) {
-    std::string text = "\"";
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        text += c == '"' || c == '\\' || byte < 0x20 || byte == 0x7f ? '_' : c;
-    }
-    return text + "\"";
-}
 
 // The n of each program's cases in order, for spreading them along x.
 std::vector<std::int32_t> sizes_of(const Comparison& comparison, Program program) {
@@ -89,7 +80,7 @@ RooflinePlot roofline_plot(const Comparison& comparison, const MachineLimits& li
     if (x_high == 0) return {};
     std::string data = ticks;
     for (std::size_t b = 0; b < builds.size(); ++b)
-        data += fmt::format("\n\nx {} type above\n{}", quoted(comparison.builds[b]),
+        data += fmt::format("\n\nx {} type above\n{}", column_header(comparison.builds[b]),
                             builds[b].empty() ? "- - - \"\"\n" : builds[b]);
 
     // The roofs: the peak, and each level's read-only bandwidth times x.

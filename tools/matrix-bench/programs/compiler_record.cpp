@@ -237,4 +237,27 @@ CompilerRecord read_compiler_record(const std::filesystem::path& executable) {
     return record;
 }
 
+std::optional<BuildRecord> read_build_record(const std::filesystem::path& directory) {
+    std::ifstream in(directory / build_record_name);
+    if (!in) return std::nullopt;
+    BuildRecord record;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t colon = line.find(": ");
+        if (line.empty() || line[0] == '#' || colon == std::string::npos) continue;
+        const std::string key = line.substr(0, colon);
+        const std::string value = joined(words_of(line.substr(colon + 2)));
+        if (key == "compiler") {
+            record.compiler = value;
+        } else if (key == "flags") {
+            record.flags = value;
+        } else if (key.rfind("runs ", 0) == 0 && !value.empty()) {
+            record.runs[key.substr(5)] = words_of(value);
+        }
+    }
+    if (in.bad()) return std::nullopt;
+    return record;
+}
+
 }  // namespace matrix_bench

@@ -9,10 +9,14 @@
 // files only: a PE file's debug information also holds that of the MinGW
 // runtime, whose switches are not the program's. Mach-O files are not
 // read (they have no comment section); they, and every file not understood,
-// give nothing.
+// give nothing. A build whose programs say nothing of the kind (Go's, or a
+// launcher script that starts a runtime) can say it in a record beside them,
+// read_build_record below, which provenance.hpp prefers.
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,5 +33,23 @@ struct CompilerRecord {
 // Nothing recorded (both lists empty) for a file that cannot be read or
 // parsed; never throws.
 CompilerRecord read_compiler_record(const std::filesystem::path& executable);
+
+// What a build of the ports writes beside its programs, in a text file of
+// `key: value` lines: "compiler: javac 17.0.15, OpenJDK 17.0.15",
+// "flags: javac --release 17; run with: no options", and for each program
+// that a launcher script starts "runs dense-product: classes/A.class ...",
+// the files it runs, relative to the directory. Blank lines, lines starting
+// with '#', lines without ": ", unknown keys and a "runs" naming no file are
+// skipped; a key given twice keeps its last value.
+struct BuildRecord {
+    std::string compiler;                                  // empty when not given
+    std::string flags;                                     // empty when not given
+    std::map<std::string, std::vector<std::string>> runs;  // program name, files
+};
+
+inline constexpr const char* build_record_name = "build-record.txt";
+
+// Nothing when the directory holds no readable build_record_name; never throws.
+std::optional<BuildRecord> read_build_record(const std::filesystem::path& directory);
 
 }  // namespace matrix_bench

@@ -6,11 +6,13 @@
 #include <set>
 #include <sstream>
 
+#include "cold_warm_markdown.hpp"
+#include "comparison_table.hpp"
 #include "html_elements.hpp"
 #include "html_style.hpp"
 #include "limits_html.hpp"
 #include "limits_markdown.hpp"
-#include "machines_markdown.hpp"
+#include "machines_table.hpp"
 #include "report_markdown.hpp"
 #include "svg_charts.hpp"
 
@@ -116,6 +118,8 @@ Html navigation(const ResultSet& results, const Comparison& comparison) {
     std::vector<Html> links{element("a", {{"href", "#builds"}}, "Builds")};
     if (results.across_machines) links.push_back(element("a", {{"href", "#machines"}}, "Machines"));
     links.push_back(element("a", {{"href", "#results"}}, "Results"));
+    if (cold_warm_table(comparison, 0))
+        links.push_back(element("a", {{"href", "#cold-and-warm"}}, "Cold and warm"));
     for (Program program : programs_of(comparison))
         links.push_back(
             // fmt, not "#" + string: g++ 12 gives a false -Wrestrict for the latter.
@@ -147,96 +151,74 @@ Html builds_section(const ResultSet& results) {
                    {element("h2", "Builds"), element("table", {}, rows)});
 }
 
-bool failed(const BuildFigures* figures) { return figures && !figures->result.succeeded(); }
-
 // The verdict with a word and a symbol, so that it does not rest on colour.
-Html verdict_cell(const BuildFigures* figures, const std::string& cell) {
-    if (!figures) return element("td", cell);
-    const CaseResult& result = figures->result;
+Html verdict_cell(const TableRow& row, const Cell& cell) {
+    if (!row.figures) return element("td", cell.text);
     const auto marked = [&](const char* css, const char* symbol) {
         return element("td", {{"class", css}},
                        {element("span", {{"class", "mark"}, {"aria-hidden", "true"}}, symbol),
-                        text(" " + cell)});
+                        text(" " + cell.text)});
     };
-    if (!result.succeeded()) return marked("bad", "✘");
-    if (result.verdict.outcome == Verdict::Outcome::unchecked) return marked("warn", "?");
+    if (cell.marks.failed || cell.marks.wrong) return marked("bad", "✘");
+    if (cell.marks.unchecked) return marked("warn", "?");
     return marked("good", "✔");
 }
 
 // A cell that carries the imprecision mark keeps it as it is, in plain
 // text, with a tooltip: the footnote under the table says once what it
 // means, so no row is painted as a warning.
-Html marked_cell(const std::string& cell, bool numeric) {
-    const std::string mark = std::string(" ") + imprecise_mark;
-    const Attributes plain = numeric ? Attributes{{"class", "number"}} : Attributes{};
-    if (cell.size() < mark.size() ||
-        cell.compare(cell.size() - mark.size(), mark.size(), mark) != 0)
-        return element("td", plain, cell);
+Html figure_cell(const Cell& cell) {
+    const Attributes plain = numeric(cell.column) ? Attributes{{"class", "number"}} : Attributes{};
+    if (!cell.marks.imprecise) return element("td", plain, marked_text(cell));
+    Cell unmarked = cell;
+    unmarked.marks.imprecise = false;
     return element(
         "td", plain,
-        {text(cell.substr(0, cell.size() - mark.size()) + " "),
+        {text(marked_text(unmarked) + " "),
          element("span", {{"class", "mark"}, {"title", "precision not reached"}}, imprecise_mark)});
 }
 
-bool is_ratio_column(const std::string& column) { return column.rfind("vs ", 0) == 0; }
-
-// The columns that answer the question, as the terminal shows them; every
-// other column of the table goes to a second one, keyed by the case and the
-// build, so that the first fits a page 1280 pixels wide with two builds.
-bool answers(const std::string& column) {
-    static const std::set<std::string> columns{"program", "n",          "build",  "kernel ms",
-                                               "± %",     "throughput", "verdict"};
-    return columns.count(column) > 0 || is_ratio_column(column);
-}
-
-bool figures_column(const std::string& column) {
-    static const std::set<std::string> keys{"program", "n", "build", "kernel ms"};
-    return keys.count(column) > 0 || !answers(column);
+// The columns that answer the question, as the terminal shows them, go to
+// the first table; every other column of the table goes to a second one,
+// keyed by the case and the build, so that the first fits a page 1280
+// pixels wide with two builds.
+bool figures_column(Column column) {
+    return column == Column::program || column == Column::n || column == Column::build ||
+           column == Column::kernel_ms || !answers_the_question(column);
 }
 
 // The table of the columns that `wanted` picks; rows without a build's
 // figures (the geometric means) only where `means`.
-Html table_part(const ComparisonTable& table, bool (*wanted)(const std::string&), bool means,
-                const std::string& css) {
-    const std::set<std::string> numeric{"n", "runs", "± %", "wall ms", "peak MiB"};
-    std::vector<std::size_t> columns;
-    for (std::size_t c = 0; c < table.header.size(); ++c)
-        if (wanted(table.header[c])) columns.push_back(c);
+Html table_part(const Table& table, bool (*wanted)(Column), bool means, const std::string& css) {
     std::vector<Html> header;
-    for (std::size_t c : columns) header.push_back(element("th", table.header[c]));
+    for (const ColumnHead& head : table.columns)
+        if (wanted(head.column)) header.push_back(element("th", head.title));
     std::vector<Html> rows{element("tr", {}, header)};
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        const BuildFigures* figures = table.row_figures[r];
-        if (!figures && !means) continue;
+    for (const TableRow& row : table.rows) {
+        if (!row.figures && !means) continue;
         std::vector<Html> cells;
-        for (std::size_t c : columns) {
-            const std::string& column = table.header[c];
-            const std::string& cell = table.rows[r][c];
-            if (column == "verdict")
-                cells.push_back(verdict_cell(figures, cell));
-            else if (column == "kernel ms" || is_ratio_column(column))
-                cells.push_back(marked_cell(cell, column == "kernel ms"));
-            else
-                cells.push_back(numeric.count(column) ? element("td", {{"class", "number"}}, cell)
-                                                      : element("td", cell));
-        }
-        rows.push_back(failed(figures) ? element("tr", {{"class", "bad-row"}}, cells)
+        for (const Cell& cell : row.cells)
+            if (wanted(cell.column))
+                cells.push_back(cell.column == Column::verdict ? verdict_cell(row, cell)
+                                                               : figure_cell(cell));
+        rows.push_back(failed_row(row) ? element("tr", {{"class", "bad-row"}}, cells)
                                        : element("tr", {}, cells));
     }
     return element("table", {{"class", css}}, rows);
 }
 
-Html results_section(const ComparisonTable& table) {
+Html results_section(const Table& table) {
     std::vector<Html> footnotes;
     for (const std::string& line : lines_of(table.notes)) footnotes.push_back(element("p", line));
-    std::vector<Html> parts{element("h2", "Results"), table_part(table, answers, true, "answers"),
+    std::vector<Html> parts{element("h2", "Results"),
+                            table_part(table, answers_the_question, true, "answers"),
                             element("div", {{"class", "footnotes"}}, footnotes),
                             element("h3", "Runs, intervals, wall time and memory"),
                             table_part(table, figures_column, false, "figures")};
     std::vector<Html> outputs;
-    for (const BuildFigures* figures : table.row_figures) {
-        if (!figures) continue;
-        const CaseResult& result = figures->result;
+    for (const TableRow& row : table.rows) {
+        if (!row.figures) continue;
+        const CaseResult& result = row.figures->result;
         for (const auto& [stream, output] : failure_outputs(result)) {
             outputs.push_back(
                 element("p", fmt::format("{} {} n={}, {}:", result.build,
@@ -251,22 +233,45 @@ Html results_section(const ComparisonTable& table) {
     return element("section", {{"id", "results"}}, parts);
 }
 
+// Each build's start, cold and warm kernel against the baseline, where the
+// sizes climbed (cold_warm.hpp).
+std::optional<Html> cold_warm_section(const ReportInput& input) {
+    const auto table =
+        cold_warm_table(input.comparison, last_level_cache_bytes(input.results.context.machine));
+    if (!table) return std::nullopt;
+    const ColdWarmCells cells = cold_warm_cells(*table, true);
+    std::vector<Html> header;
+    for (const std::string& column : cells.header) header.push_back(element("th", column));
+    std::vector<Html> rows{element("tr", {}, header)};
+    for (const auto& row : cells.rows) {
+        std::vector<Html> tds{element("td", row.front())};
+        for (std::size_t c = 1; c < row.size(); ++c)
+            tds.push_back(element("td", {{"class", "number"}}, row[c]));
+        rows.push_back(element("tr", {}, tds));
+    }
+    std::vector<Html> footnotes;
+    for (const std::string& note : cells.notes) footnotes.push_back(element("p", note));
+    return element("section", {{"id", "cold-and-warm"}},
+                   {element("h2", "Cold and warm"), element("table", {}, rows),
+                    element("div", {{"class", "footnotes"}}, footnotes)});
+}
+
 // Saved runs from different machines: a row per case, a column per machine.
 Html machines_section(const Comparison& comparison) {
-    const MachinesTable table = machines_table(comparison);
+    const Table table = machines_table(comparison);
     std::vector<Html> header;
-    for (const std::string& column : table.header) header.push_back(element("th", column));
+    for (const ColumnHead& head : table.columns) header.push_back(element("th", head.title));
     std::vector<Html> rows{element("tr", {}, header)};
-    for (const auto& row : table.rows) {
+    for (const TableRow& row : table.rows) {
         std::vector<Html> cells;
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            const bool bad = row[c] == "FAILED" || row[c] == "wrong";
+        for (const Cell& cell : row.cells) {
+            const bool bad = cell.marks.failed || cell.marks.wrong;
             cells.push_back(
-                c == 0 ? element("td", row[c])
-                : bad  ? element("td", {{"class", "bad"}},
-                                 {element("span", {{"class", "mark"}, {"aria-hidden", "true"}}, "✘"),
-                                  text(" " + row[c])})
-                       : element("td", {{"class", "number"}}, row[c]));
+                !numeric(cell.column) ? element("td", marked_text(cell))
+                : bad                 ? element("td", {{"class", "bad"}},
+                                                {element("span", {{"class", "mark"}, {"aria-hidden", "true"}}, "✘"),
+                                                 text(" " + cell.text)})
+                                      : element("td", {{"class", "number"}}, marked_text(cell)));
         }
         rows.push_back(element("tr", {}, cells));
     }
@@ -279,14 +284,14 @@ Html machines_section(const Comparison& comparison) {
 
 // Per program: the charts, and with several builds each case's speed
 // against the baseline as the table gives it.
-Html program_section(Program program, const ComparisonTable& table, const SvgCharts& charts,
-                     bool several) {
+Html program_section(Program program, const Table& table, const SvgCharts& charts, bool several) {
     const std::string name(program_name(program));
     std::vector<Html> parts{element("h2", name)};
     // Side by side where the page is wide enough, so that the ratios show
     // beside the throughput, not a screen below it.
     std::vector<Html> figures;
-    for (const std::string& kind : {std::string("throughput-"), std::string("relative-")}) {
+    for (const std::string& kind :
+         {std::string("throughput-"), std::string("relative-"), std::string("climb-")}) {
         const auto chart = charts.svg.find(kind + name);
         if (chart != charts.svg.end())
             figures.push_back(
@@ -295,19 +300,22 @@ Html program_section(Program program, const ComparisonTable& table, const SvgCha
     if (!figures.empty()) parts.push_back(element("div", {{"class", "charts"}}, figures));
     if (charts.problem) parts.push_back(element("p", {{"class", "warn"}}, *charts.problem));
     if (several) {
-        const auto vs = std::find_if(table.header.begin(), table.header.end(), is_ratio_column);
-        const std::size_t column = static_cast<std::size_t>(vs - table.header.begin());
-        std::vector<Html> rows{
-            element("tr", {}, {element("th", "n"), element("th", "build"), element("th", *vs)})};
-        for (std::size_t r = 0; r < table.rows.size(); ++r) {
-            const BuildFigures* figures = table.row_figures[r];
+        const auto is_versus = [](const auto& item) {
+            return item.column == Column::versus_baseline;
+        };
+        const auto vs = std::find_if(table.columns.begin(), table.columns.end(), is_versus);
+        std::vector<Html> rows{element(
+            "tr", {}, {element("th", "n"), element("th", "build"), element("th", vs->title)})};
+        for (const TableRow& row : table.rows) {
+            const BuildFigures* figures = row.figures;
             if (!figures || figures->result.program != program ||
-                figures->relation == Relation::baseline)
+                figures->standing == Standing::baseline)
                 continue;
-            rows.push_back(element(
-                "tr", {},
-                {element("td", {{"class", "number"}}, std::to_string(figures->result.n)),
-                 element("td", figures->result.build), element("td", table.rows[r][column])}));
+            const auto cell = std::find_if(row.cells.begin(), row.cells.end(), is_versus);
+            rows.push_back(
+                element("tr", {},
+                        {element("td", {{"class", "number"}}, std::to_string(figures->result.n)),
+                         element("td", figures->result.build), element("td", marked_text(*cell))}));
         }
         // Without a second build's row the table would be a header alone.
         if (rows.size() > 1)
@@ -330,14 +338,16 @@ Html notes_section(const ResultSet& results) {
 }  // namespace
 
 std::string results_html(const ReportInput& input) {
-    const ComparisonTable table = comparison_table(input.comparison);
-    const SvgCharts charts = svg_charts(input.comparison, input.results.context.machine.limits);
+    const Table table = comparison_table(input.comparison);
+    const SvgCharts charts = svg_charts(input.comparison, input.results.context.machine.caches,
+                                        input.results.context.machine.limits);
     const bool several = input.comparison.builds.size() > 1;
     std::vector<Html> body{header_section(input.results, input.comparison),
                            navigation(input.results, input.comparison),
                            builds_section(input.results)};
     if (input.results.across_machines) body.push_back(machines_section(input.comparison));
     body.push_back(results_section(table));
+    if (auto cold_warm = cold_warm_section(input)) body.push_back(std::move(*cold_warm));
     for (Program program : programs_of(input.comparison))
         body.push_back(program_section(program, table, charts, several));
     if (auto limits = limits_section(input.results, charts)) body.push_back(std::move(*limits));

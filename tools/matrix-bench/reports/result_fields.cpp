@@ -48,9 +48,21 @@ void read_limit_part(const json* saved, CaseResult& result, double CaseLimit::*p
 
 Value occasions_of_runs(const BuildFigures& f) {
     std::vector<int> occasions;
-    for (const MeasuredRun& run : f.result.runs)
-        if (run.occasion) occasions.push_back(*run.occasion);
+    if (f.result.spread == RunSpread::over_occasions)
+        for (const MeasuredRun& run : f.result.runs) occasions.push_back(run.occasion);
     return json(occasions);
+}
+
+// Without an occasion for every run, the runs are one stretch: as results
+// saved before occasions, in no occasion and, without a run id, paired with
+// none.
+void read_occasions(const json* saved, CaseResult& result) {
+    const std::vector<int> occasions = integers(saved);
+    if (occasions.size() != result.runs.size()) {
+        result.spread = RunSpread::one_stretch;
+        return;
+    }
+    for (std::size_t i = 0; i < occasions.size(); ++i) result.runs[i].occasion = occasions[i];
 }
 
 Value setups_of_runs(const BuildFigures& f, int RunSetup::*part) {
@@ -77,8 +89,8 @@ void read_setup(const json* saved, CaseResult& result, int RunSetup::*part) {
 
 Verdict::Outcome outcome_named(const std::string& name, std::string& detail) {
     if (name == "exact") return Verdict::Outcome::exact;
-    if (name == "within bound" || name == "ok") return Verdict::Outcome::within_bound;
-    if (name == "wrong" || name == "WRONG") return Verdict::Outcome::wrong;
+    if (name == "within bound") return Verdict::Outcome::within_bound;
+    if (name == "wrong") return Verdict::Outcome::wrong;
     if (name != "unchecked") detail = "unknown outcome \"" + name + "\"";
     return Verdict::Outcome::unchecked;
 }
@@ -121,7 +133,7 @@ const std::array fields = {
                 [](const json* saved, CaseResult& r) {
                     const std::vector<double> times = numbers(saved);
                     for (std::size_t i = 0; i < times.size(); ++i)
-                        r.runs.push_back({times[i], 0, std::nullopt, static_cast<int>(i), {}});
+                        r.runs.push_back({times[i], 0, 0, static_cast<int>(i), {}});
                 }},
     ResultField{"wall_ms", "", "array of numbers",
                 [](const BuildFigures& f) -> Value { return json(wall_times(f.result.runs)); },
@@ -133,11 +145,7 @@ const std::array fields = {
                         r.runs[i].wall_ms = times[i];
                 }},
     ResultField{"run_occasions", "", "array of integers", occasions_of_runs, nullptr,
-                [](const json* saved, CaseResult& r) {
-                    // Without an occasion for every run, the runs are one stretch.
-                    read_per_run(integers(saved), r,
-                                 [](MeasuredRun& run, int occasion) { run.occasion = occasion; });
-                }},
+                read_occasions},
     ResultField{"environment_padding_bytes", "", "array of integers",
                 [](const BuildFigures& f) { return setups_of_runs(f, &RunSetup::environment_padding); },
                 nullptr,
@@ -224,7 +232,7 @@ const std::array fields = {
     ResultField{"p_value", "p_value", "number",
                 [](const BuildFigures& f) { return number_if(f.p_value); }},
     ResultField{"relation", "relation", "string",
-                [](const BuildFigures& f) -> Value { return json(relation_name(f.relation)); }},
+                [](const BuildFigures& f) -> Value { return json(relation_name(f)); }},
     // results.csv gives the verdict's detail where nothing failed.
     ResultField{"failure", "failure", "string",
                 [](const BuildFigures& f) -> Value { return json(f.result.failure); },
@@ -304,7 +312,7 @@ const std::array fields = {
                     return logs;
                 }},
     ResultField{"speed_verdict", "speed_verdict", "string",
-                [](const BuildFigures& f) -> Value { return json(verdict_name(f.relation)); }},
+                [](const BuildFigures& f) -> Value { return json(speed_verdict_word(f)); }},
     ResultField{"margin_percent", "margin_percent", "number",
                 [](const BuildFigures& f) -> Value { return json(100 * f.result.margin); }, nullptr,
                 [](const json* saved, CaseResult& r) {
@@ -314,7 +322,17 @@ const std::array fields = {
                 }},
     ResultField{"run_id", "", "string",
                 [](const BuildFigures& f) -> Value { return json(f.result.run_id); }, nullptr,
-                [](const json* saved, CaseResult& r) { r.run_id = text_or(saved, ""); }},
+                // Read after the occasions: one stretch is paired with none.
+                [](const json* saved, CaseResult& r) {
+                    if (r.spread == RunSpread::over_occasions) r.run_id = text_or(saved, "");
+                }},
+    ResultField{"not_measured", "", "string",
+                [](const BuildFigures& f) -> Value {
+                    if (f.result.measured()) return std::nullopt;
+                    return json(f.result.not_measured);
+                },
+                nullptr,
+                [](const json* saved, CaseResult& r) { r.not_measured = text_or(saved, ""); }},
     ResultField{"limit.throughput", "limit", "number",
                 [](const BuildFigures& f) { return limit_part(f, &CaseLimit::throughput); },
                 nullptr,

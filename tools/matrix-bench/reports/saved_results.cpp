@@ -10,10 +10,10 @@
 #include <set>
 #include <sstream>
 
+#include "document_fields.hpp"
 #include "json_values.hpp"
 #include "machine_drift.hpp"
-#include "machine_limits_json.hpp"
-#include "result_fields.hpp"
+#include "saved_format.hpp"
 #include "statistics.hpp"
 
 namespace matrix_bench {
@@ -22,39 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// Each field of the table read back in its order; a file without a build
-// name gives its results to `default_build`.
-CaseResult result_from(const json& entry, const std::string& default_build) {
-    if (!entry.is_object()) throw SavedResultsError("a result is not an object");
-    CaseResult result;
-    for (const ResultField& field : result_fields()) {
-        if (!field.read) continue;
-        try {
-            field.read(value_at(entry, field.json_key), result);
-        } catch (const BadValue& error) {
-            throw SavedResultsError(std::string(field.json_key) + " " + error.what());
-        }
-    }
-    if (result.build.empty()) result.build = default_build;
-    return result;
-}
-
-BuildProvenance build_from(const json& entry) {
-    if (!entry.is_object()) throw SavedResultsError("a build is not an object");
-    BuildProvenance build;
-    build.name = text_or(entry, "name", "");
-    if (build.name.empty()) throw SavedResultsError("a build has no name");
-    build.directory = text_or(entry, "directory", "");
-    build.compiler = text_or(entry, "compiler", "unknown");
-    build.flags = text_or(entry, "flags", "unknown");
-    const json digests = entry.value("sha256", json::object());
-    if (digests.is_object())
-        for (const auto& [program, digest] : digests.items())
-            if (digest.is_string())
-                build.executables.emplace_back(program, digest.get<std::string>());
-    return build;
-}
 
 std::string case_name(const std::pair<Program, std::int32_t>& key) {
     return fmt::format("{} n={}", program_name(key.first), key.second);
@@ -96,58 +63,18 @@ SavedRun parse_saved_results(const std::string& text, const std::string& file) {
     } catch (const json::parse_error& error) {
         throw SavedResultsError(file + ": not JSON: " + error.what());
     }
+    if (!document.is_object() || !document.contains("results") || !document["results"].is_array())
+        throw SavedResultsError(file + ": not a results file: no \"results\" array");
     try {
-        if (!document.is_object() || !document.contains("results") ||
-            !document["results"].is_array())
-            throw SavedResultsError("no \"results\" array");
+        document = upgraded_document(std::move(document));
+    } catch (const SavedResultsError& error) {
+        throw SavedResultsError(file + ": " + error.what());
+    }
+    try {
         SavedRun run;
         run.file = file;
-        const json machine = document.value("machine", json::object());
-        if (machine.is_object()) {
-            run.context.machine.host_name = text_or(machine, "host_name", "");
-            run.context.machine.cpu = text_or(machine, "cpu", "unknown");
-            run.context.machine.cpu_model = text_or(machine, "cpu_model", run.context.machine.cpu);
-            run.context.machine.logical_cpus =
-                static_cast<unsigned>(number_or(machine, "logical_cpus", 0));
-            run.context.machine.memory_gib = number_or(machine, "memory_gib", 0);
-            run.context.machine.operating_system = text_or(machine, "operating_system", "unknown");
-            run.context.machine.huge_pages = huge_page_settings_from_json(
-                machine.value("transparent_huge_pages", json::object()));
-            run.context.machine.limits = limits_from_json(machine.value("limits", json()));
-        }
-        run.context.date = text_or(document, "date", "unknown");
-        const auto complete = document.find("complete");
-        run.complete =
-            complete == document.end() || !complete->is_boolean() || complete->get<bool>();
-        run.interrupted_by = text_or(document, "interrupted_by", "");
-        const json cpu = document.value("cpu", json::object());
-        if (cpu.is_object() && cpu.contains("probes") && cpu["probes"].is_array())
-            for (const json& probe : cpu["probes"])
-                if (probe.is_object() && probe.contains("median_ms") &&
-                    probe["median_ms"].is_number())
-                    run.probe_medians_ms.push_back(probe["median_ms"].get<double>());
-
-        if (document.contains("builds") && document["builds"].is_array()) {
-            for (const json& entry : document["builds"]) run.builds.push_back(build_from(entry));
-        } else {  // one build, described by the older "build" object
-            const json old = document.value("build", json::object());
-            BuildProvenance build;
-            build.name = own_build_name;
-            if (old.is_object()) {
-                build.directory = text_or(old, "program_directory", "");
-                build.compiler = text_or(old, "compiler", "unknown");
-                build.flags = text_or(old, "flags", "unknown");
-            }
-            run.builds.push_back(build);
-        }
-        if (run.builds.empty()) throw SavedResultsError("no builds");
-        for (const json& entry : document["results"]) {
-            run.results.push_back(result_from(entry, run.builds.front().name));
-            const std::string& name = run.results.back().build;
-            if (std::none_of(run.builds.begin(), run.builds.end(),
-                             [&](const BuildProvenance& b) { return b.name == name; }))
-                run.builds.push_back({name, "", "unknown", "unknown", {}});
-        }
+        for (const DocumentField& field : document_fields())
+            if (field.read) field.read(value_at(document, field.json_key), run);
         return run;
     } catch (const json::exception& error) {
         throw SavedResultsError(file + ": not a results file: " + error.what());

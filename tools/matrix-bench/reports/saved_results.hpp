@@ -31,9 +31,8 @@ struct SavedResultsError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Files from before builds were compared load too: their results belong to
-// one build, "this-build", described by the file's "build" object, and their
-// outcomes "ok" and "WRONG" read as "within bound" and "wrong".
+// Files of older layouts are upgraded as they are read (saved_format.hpp);
+// one of a later format_version than this matrix-bench knows is refused.
 SavedRun parse_saved_results(const std::string& text, const std::string& file);
 // A directory stands for the results.json in it: a run's own directory
 // (results/latest, or any -o directory).

@@ -8,42 +8,13 @@
 #include <map>
 #include <set>
 
-#include "markdown_table.hpp"
-#include "report_markdown.hpp"
+#include "cell_texts.hpp"
+#include "comparison_table.hpp"
+#include "table_notes.hpp"
 
 namespace matrix_bench {
 
 namespace {
-
-// A verdict cell short enough for a terminal; the whole text is in
-// results.md.
-std::string short_verdict(const CaseResult& result) {
-    constexpr std::size_t longest = 28;
-    const std::string text = verdict_text(result);
-    if (text.size() <= longest) return text;
-    if (!result.failure.empty()) return text.substr(0, longest - 3) + "...";
-    return std::string(outcome_name(result.verdict.outcome));
-}
-
-std::vector<std::string> row_of(const BuildFigures& figures, bool several) {
-    const CaseResult& result = figures.result;
-    std::vector<std::string> row{std::string(program_name(result.program)),
-                                 std::to_string(result.n)};
-    if (several) row.push_back(result.build);
-    const bool marked = imprecise(figures, several);
-    if (figures.kernel_median) {
-        row.push_back(kernel_text(figures, marked && !several));
-        row.push_back(half_width_text(figures));
-        row.push_back(throughput_text(figures));
-    } else {
-        row.insert(row.end(), 3, "-");
-    }
-    row.push_back(short_verdict(result));
-    if (several)
-        row.push_back(relation_text(figures) +
-                      (marked ? std::string(" ") + imprecise_mark : std::string()));
-    return row;
-}
 
 // The spread of one row's figures over its occasions, from their logs.
 std::optional<double> spread_of(const std::vector<double>& logs) {
@@ -118,6 +89,37 @@ std::optional<std::string> mark_line(const Comparison& comparison, bool several)
         stopped_by_time > 0 ? fmt::format(" ({} at --max-time)", stopped_by_time) : std::string());
 }
 
+// A line for each failure whose reason its cell has no room for.
+std::string failure_lines(const Table& table, bool several) {
+    std::string lines;
+    for (const TableRow& row : table.rows)
+        for (const Cell& cell : row.cells)
+            if (cell.marks.failed && !cell.brief.empty()) {
+                const CaseResult& result = row.figures->result;
+                std::string line = fmt::format("{}{} n={}: {}", several ? result.build + ", " : "",
+                                               program_name(result.program), result.n, cell.text);
+                std::replace_if(
+                    line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+                lines += line + "\n";
+            }
+    return lines;
+}
+
+// Each build's first size left out of each program by the size ladder, and
+// why: the sizes above it are left out too.
+std::string left_out_lines(const Comparison& comparison) {
+    std::set<std::pair<Program, std::string>> told;
+    std::string text;
+    for (const CaseComparison& one_case : comparison.cases)
+        for (const BuildFigures& figures : one_case.builds) {
+            const CaseResult& result = figures.result;
+            if (result.measured() || !told.emplace(result.program, result.build).second) continue;
+            text += fmt::format("{} {}: {}\n", program_name(result.program), result.build,
+                                result.not_measured);
+        }
+    return text;
+}
+
 double largest_margin(const Comparison& comparison) {
     double margin = 0;
     for (const CaseComparison& one_case : comparison.cases)
@@ -135,6 +137,7 @@ std::string verdict_summary(const Comparison& comparison) {
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds) {
             const CaseResult& result = figures.result;
+            if (!result.measured()) continue;  // left out by the size ladder: nothing to judge
             ++total;
             if (!result.failure.empty())
                 ++others["failed"];
@@ -159,37 +162,41 @@ std::string other_work_note(const Comparison& comparison) {
     return "";
 }
 
+namespace {
+
+// The summary line, a line per failure whose cell has no room for its
+// reason, and where the ladder left each build out.
+std::string summary_lines(const Comparison& comparison, const Table& table,
+                          const std::string& whole_table_at) {
+    const bool several = comparison.builds.size() > 1;
+    return verdict_summary(comparison) + other_work_note(comparison) +
+           "; the whole table: " + whole_table_at + "\n" + failure_lines(table, several) +
+           left_out_lines(comparison);
+}
+
+}  // namespace
+
 std::string terminal_table(const Comparison& comparison, const std::string& whole_table_at) {
     const bool several = comparison.builds.size() > 1;
-    std::vector<std::string> header{"program", "n"};
-    if (several) header.push_back("build");
-    header.insert(header.end(), {"kernel ms", "± %", "throughput", "verdict"});
-    if (several) header.push_back("vs " + comparison.builds.front());
-    TableRows rows;
-    for (const CaseComparison& one_case : comparison.cases)
-        for (const BuildFigures& figures : one_case.builds)
-            rows.push_back(row_of(figures, several));
-    if (several)
-        for (const GeometricMean& mean : comparison.means) {
-            std::vector<std::string> row(header.size());
-            row[0] = "geometric mean";
-            row[2] = mean.build;
-            // The count of cases is in results.md: the cell stays short.
-            row.back() = mean.interval && mean.verdict
-                             ? ratio_text(mean.ratio, *mean.verdict, *mean.interval, "")
-                             : mean_text(mean);
-            rows.push_back(std::move(row));
-        }
-    std::string text = markdown_table(header, rows) + "\n";
-    text += verdict_summary(comparison) + other_work_note(comparison) +
-            "; the whole table: " + whole_table_at + "\n";
+    const Table table = comparison_table(comparison);
+    // With one build its name says nothing.
+    std::vector<Column> columns;
+    for (const ColumnHead& head : table.columns)
+        if (answers_the_question(head.column) && (several || head.column != Column::build))
+            columns.push_back(head.column);
+    std::string text = table_markdown(table, columns, true) + "\n";
+    text += summary_lines(comparison, table, whole_table_at);
     if (const auto line = mark_line(comparison, several)) text += *line + "\n";
     if (several)
         text += fmt::format(
-            "vs {0}: {0}'s time / the build's, 95 % interval; faster or slower "
+            "vs {0}: {0}'s time / the build's, {2} interval; faster or slower "
             "beyond the margin (±{1:g} %), same within it\n",
-            comparison.builds.front(), 100 * largest_margin(comparison));
+            comparison.builds.front(), 100 * largest_margin(comparison), level_text());
     return text;
+}
+
+std::string terminal_summary(const Comparison& comparison, const std::string& whole_table_at) {
+    return summary_lines(comparison, comparison_table(comparison), whole_table_at);
 }
 
 }  // namespace matrix_bench

@@ -109,6 +109,14 @@ std::optional<MedianInterval> median_confidence_interval(std::vector<double> val
     return interval;
 }
 
+// The widest interval, the whole range, misses the median only where every
+// value lies on one side of it: with probability 2 / 2^count.
+int fewest_values_reaching(double level) {
+    int count = 1;
+    while (1.0 - 2.0 * std::pow(0.5, count) < level) ++count;
+    return count;
+}
+
 double mann_whitney_p_value(const std::vector<double>& first, const std::vector<double>& second) {
     if (first.empty() || second.empty())
         throw std::invalid_argument("the U test needs two non-empty samples");

@@ -43,8 +43,14 @@ struct MedianInterval {
     bool reaches_level = false;  // coverage >= the level asked for
 };
 
-// The confidence level of every interval matrix-bench reports.
+// The confidence level of every interval matrix-bench reports, and in
+// percent for the texts that name it ("95 %").
 inline constexpr double confidence_level = 0.95;
+inline constexpr double confidence_percent = 100 * confidence_level;
+
+// The fewest values whose median has an interval that reaches `level`
+// (median_confidence_interval): 6 for 95 %.
+int fewest_values_reaching(double level = confidence_level);
 
 // Nothing for an empty sample.
 std::optional<MedianInterval> median_confidence_interval(std::vector<double> values,

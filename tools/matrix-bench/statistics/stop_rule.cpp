@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "answered.hpp"
 #include "occasion_interval.hpp"
-#include "speed_verdict.hpp"
 #include "statistics.hpp"
 
 namespace matrix_bench {
@@ -41,24 +41,22 @@ bool occasion_needs_round(const StopRule& rule, const OccasionProgress& progress
 
 namespace {
 
-bool answered(const StopRule& rule, const CaseMeasure& measure) {
-    if (measure.log_ratios.empty()) {
-        return !measure.log_medians.empty() &&
-               std::all_of(measure.log_medians.begin(), measure.log_medians.end(),
-                           [&](const std::vector<double>& logs) {
-                               const auto estimate = occasion_interval(logs);
-                               return estimate &&
-                                      relative_half_width_of(*estimate) <= rule.precision;
-                           });
-    }
-    return std::all_of(
-        measure.log_ratios.begin(), measure.log_ratios.end(), [&](const std::vector<double>& logs) {
-            const auto estimate = occasion_interval(logs);
-            if (!estimate) return false;
-            const SpeedVerdict verdict = judge_speed(*estimate, rule.margin);
-            return relative_half_width_of(*estimate) <= rule.precision ||
-                   verdict == SpeedVerdict::faster || verdict == SpeedVerdict::slower;
-        });
+// Every build's median, or with several builds every ratio to the baseline.
+bool case_answered(const StopRule& rule, const CaseMeasure& measure) {
+    const auto estimates_answered = [&](const std::vector<std::vector<double>>& by_estimate,
+                                        bool ratios) {
+        return !by_estimate.empty() &&
+               std::all_of(
+                   by_estimate.begin(), by_estimate.end(), [&](const std::vector<double>& logs) {
+                       const auto estimate = occasion_interval(logs);
+                       if (!estimate) return false;
+                       return answered(relative_half_width_of(*estimate), rule.precision,
+                                       ratios ? std::optional(call_speed(*estimate, rule.margin))
+                                              : std::nullopt);
+                   });
+    };
+    return measure.log_ratios.empty() ? estimates_answered(measure.log_medians, false)
+                                      : estimates_answered(measure.log_ratios, true);
 }
 
 }  // namespace
@@ -66,7 +64,7 @@ bool answered(const StopRule& rule, const CaseMeasure& measure) {
 StopReason case_stop_reason(const StopRule& rule, const CaseMeasure& measure) {
     if (rule.runs && measure.runs >= *rule.runs) return StopReason::run_count;
     if (!rule.runs && measure.occasions_done >= rule.min_occasions &&
-        measure.runs >= rule.min_runs && answered(rule, measure))
+        measure.runs >= rule.min_runs && case_answered(rule, measure))
         return StopReason::precision;
     if (measure.runs >= fewest_limited_runs && rule.max_seconds &&
         measure.measured_seconds >= *rule.max_seconds)

@@ -25,7 +25,7 @@
 //   its median over the occasions (occasion_interval.hpp) lies within
 //   ±`precision`; several, when every build's ratio to the baseline has an
 //   interval within ±`precision` or is called faster or slower with the
-//   margin (speed_verdict.hpp).
+//   margin (answered.hpp).
 #pragma once
 
 #include <optional>

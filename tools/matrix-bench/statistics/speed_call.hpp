@@ -1,5 +1,6 @@
-// What a ratio of speeds (baseline time / build time, above 1 faster) says,
-// given its 95 % interval and an equivalence margin m (0.03 for ±3 %):
+// What a ratio of speeds (baseline time / build time, above 1 faster) is
+// called, given its 95 % interval and an equivalence margin m (0.03 for
+// ±3 %):
 // - same:      the whole interval lies within [1 / (1 + m), 1 + m];
 // - faster:    the interval lies above 1 + m/2 and the ratio beyond 1 + m;
 // - slower:    the interval lies below 1 / (1 + m/2) and the ratio below
@@ -12,6 +13,8 @@
 // The interval must also clear the inner half of the margin, not merely 1,
 // so that a difference near the margin reads same in one run and undecided
 // in the next, never same in one and faster in the next.
+// The reports and results.json call this the speed verdict; in the code a
+// verdict is only a result's correctness (verification/).
 #pragma once
 
 #include <optional>
@@ -21,12 +24,16 @@
 
 namespace matrix_bench {
 
-enum class SpeedVerdict { faster, slower, same, undecided };
+enum class SpeedCall { faster, slower, same, undecided };
 
-SpeedVerdict judge_speed(const RatioEstimate& ratio, double margin);
+SpeedCall call_speed(const RatioEstimate& ratio, double margin);
 
 // "faster", "slower", "same", "undecided": words that scripts parse.
-const char* speed_verdict_name(SpeedVerdict verdict);
-std::optional<SpeedVerdict> speed_verdict_named(std::string_view name);
+const char* speed_call_name(SpeedCall call);
+std::optional<SpeedCall> speed_call_named(std::string_view name);
+
+// Faster or slower: a difference beyond the margin, which no narrower
+// interval would undo.
+bool called_different(SpeedCall call);
 
 }  // namespace matrix_bench
