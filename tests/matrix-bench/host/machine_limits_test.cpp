@@ -57,10 +57,10 @@ TEST(Levels, TheLadderRunsFromSixteenKibToFourTimesTheLastCache) {
     EXPECT_EQ(ladder_working_sets({}).back(), 64 * mib);
 }
 
-// Each level reads the step on its plateau: the largest up to half its
-// size and above the level below; memory the first from four times the
-// last cache.
-TEST(Levels, EachLevelsBandwidthIsTheStepOnItsPlateau) {
+// Each level reads the median of the steps on its plateau: above the level
+// below and up to half its size; memory the first from four times the last
+// cache.
+TEST(Levels, EachLevelsBandwidthIsTheMedianOfItsPlateau) {
     MachineLimits limits;
     limits.caches = zen_caches;
     for (std::uint64_t bytes : ladder_working_sets(zen_caches))
@@ -69,10 +69,17 @@ TEST(Levels, EachLevelsBandwidthIsTheStepOnItsPlateau) {
     const auto at = [&](MemoryLevel level) {
         return level_bandwidth(limits, AccessMix::read_only, level)->median;
     };
-    EXPECT_EQ(at(MemoryLevel::l1), 16);
-    EXPECT_EQ(at(MemoryLevel::l2), 512);
-    EXPECT_EQ(at(MemoryLevel::l3), 16 * 1024);
-    EXPECT_EQ(at(MemoryLevel::memory), 128 * 1024);
+    EXPECT_EQ(at(MemoryLevel::l1), 16);                 // 16 KiB alone
+    EXPECT_EQ(at(MemoryLevel::l2), (128 + 256) / 2);    // 64 to 512 KiB
+    EXPECT_EQ(at(MemoryLevel::l3), (4096 + 8192) / 2);  // 2 to 16 MiB
+    EXPECT_EQ(at(MemoryLevel::memory), 128 * 1024);     // 128 MiB
+    // An odd count takes its middle step, with that step's interval: with
+    // an L2 of 512 KiB, the steps of 64, 128 (made slow) and 256 KiB.
+    limits.caches = {{1, 48 * kib}, {2, 512 * kib}};
+    limits.ladders[static_cast<std::size_t>(AccessMix::read_only)][3].gb_per_s = {1, 0.5, 900};
+    const MeasuredRate middle = *level_bandwidth(limits, AccessMix::read_only, MemoryLevel::l2);
+    EXPECT_EQ(middle.median, 64);
+    EXPECT_EQ(middle.high, 0);
     // A mix without a ladder, and a machine without caches, have none.
     EXPECT_FALSE(level_bandwidth(limits, AccessMix::read_write, MemoryLevel::l1));
     limits.caches.clear();

@@ -43,28 +43,33 @@ MemoryLevel level_holding(const std::vector<CacheLevel>& caches, double bytes) {
 std::optional<MeasuredRate> level_bandwidth(const MachineLimits& limits, AccessMix mix,
                                             MemoryLevel level) {
     if (limits.caches.empty()) return std::nullopt;
-    double lowest = 0;
-    double highest = 0;
+    std::vector<MeasuredRate> plateau;
     if (level == MemoryLevel::memory) {
-        lowest = 4.0 * static_cast<double>(limits.caches.back().bytes);
-        highest = 1e300;
+        const double lowest = 4.0 * static_cast<double>(limits.caches.back().bytes);
+        for (const LadderStep& step : limits.ladder(mix))
+            if (static_cast<double>(step.working_set_bytes) >= lowest) {
+                plateau.push_back(step.gb_per_s);
+                break;
+            }
     } else {
         const int number = static_cast<int>(level) + 1;
         const CacheLevel* cache = cache_at(limits.caches, number);
         if (!cache) return std::nullopt;
         const CacheLevel* below = cache_at(limits.caches, number - 1);
-        lowest = below ? static_cast<double>(below->bytes) + 1 : 0;
-        highest = static_cast<double>(cache->bytes) / 2;
+        const std::uint64_t lowest = below ? below->bytes + 1 : 0;
+        for (const LadderStep& step : limits.ladder(mix))
+            if (step.working_set_bytes >= lowest && step.working_set_bytes <= cache->bytes / 2)
+                plateau.push_back(step.gb_per_s);
     }
-    std::optional<MeasuredRate> found;
-    for (const LadderStep& step : limits.ladder(mix)) {
-        const auto bytes = static_cast<double>(step.working_set_bytes);
-        if (bytes < lowest || bytes > highest) continue;
-        // Memory takes the first step past its threshold, a cache its last.
-        found = step.gb_per_s;
-        if (level == MemoryLevel::memory) break;
-    }
-    return found;
+    if (plateau.empty()) return std::nullopt;
+    // The plateau's median step, or the mean of its two middle ones, with
+    // their intervals' outer ends.
+    std::sort(plateau.begin(), plateau.end(),
+              [](const MeasuredRate& a, const MeasuredRate& b) { return a.median < b.median; });
+    const MeasuredRate& upper = plateau[plateau.size() / 2];
+    const MeasuredRate& lower = plateau[(plateau.size() - 1) / 2];
+    return MeasuredRate{(lower.median + upper.median) / 2, std::min(lower.low, upper.low),
+                        std::max(lower.high, upper.high)};
 }
 
 std::string describe_limits(const MachineLimits& limits) {

@@ -63,11 +63,12 @@ std::string_view memory_level_name(MemoryLevel level);  // "L1", "L2", "L3", "me
 // caches known).
 MemoryLevel level_holding(const std::vector<CacheLevel>& caches, double bytes);
 
-// The bandwidth of a level for a mix, in GB/s: the ladder's step with the
-// largest working set up to half the level's size and above the level
-// below's (its plateau, clear of both edges); for memory, the largest step
-// from four times the last cache up. Nothing when the ladder has no such
-// step or the caches are unknown.
+// The bandwidth of a level for a mix, in GB/s: the median of the ladder's
+// steps on its plateau, from above the level below's size up to half its
+// own, clear of both edges (a single step on a busy machine moves by a
+// tenth or more); for memory, the first step from four times the last
+// cache. Nothing when the ladder has no such step or the caches are
+// unknown.
 std::optional<MeasuredRate> level_bandwidth(const MachineLimits& limits, AccessMix mix,
                                             MemoryLevel level);
 
