@@ -91,6 +91,11 @@ MeasuredRate rate_of(const std::vector<double>& seconds, double work) {
     return rate;
 }
 
+// The one of two measurements with the higher median.
+MeasuredRate faster(const MeasuredRate& first, const MeasuredRate& second) {
+    return second.median > first.median ? second : first;
+}
+
 // One untimed call to warm up, then limit_repetitions timed ones.
 template <class Work>
 std::vector<double> timed_repetitions(const Work& work) {
@@ -168,13 +173,25 @@ MachineLimits measure_machine_limits(std::optional<int> cpu, const std::filesyst
     MachineLimits limits;
     limits.cpu = pinned.cpu();
     limits.caches = data_cache_levels(cpu.value_or(0), root);
-    limits.peak_gflops = measure_peak_gflops();
     const std::vector<std::uint64_t> working_sets = ladder_working_sets(limits.caches);
     FloatBuffer buffer(working_sets.back() / sizeof(float) + 3 * kernels::read_block);
-    for (AccessMix mix : all_access_mixes)
-        for (std::uint64_t working_set : working_sets)
-            limits.ladders[static_cast<std::size_t>(mix)].push_back(
-                measure_step(mix, working_set, buffer.data.get()));
+    // Everything twice, a while apart, each figure keeping the faster of
+    // its two: a disturbance (another task on this CPU, a busy sibling of
+    // the host's core under a hypervisor) only ever slows a measurement,
+    // and can halve a whole ladder's.
+    for (int round = 0; round < 2; ++round) {
+        limits.peak_gflops = faster(limits.peak_gflops, measure_peak_gflops());
+        for (AccessMix mix : all_access_mixes) {
+            std::vector<LadderStep>& ladder = limits.ladders[static_cast<std::size_t>(mix)];
+            for (std::size_t i = 0; i < working_sets.size(); ++i) {
+                const LadderStep step = measure_step(mix, working_sets[i], buffer.data.get());
+                if (round == 0)
+                    ladder.push_back(step);
+                else
+                    ladder[i].gb_per_s = faster(ladder[i].gb_per_s, step.gb_per_s);
+            }
+        }
+    }
     limits.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return limits;
 }

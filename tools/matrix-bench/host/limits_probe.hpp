@@ -16,7 +16,8 @@ inline constexpr int limit_repetitions = 15;
 // Measures on `cpu` (this thread pinned there for the while, then
 // restored), or wherever the thread runs when none is given or pinning
 // fails (`cpu` is then empty in the result). The caches are read from that
-// CPU's sysfs directory below `root`. About a second on a current x86 core.
+// CPU's sysfs directory below `root`. Every figure is measured twice and
+// keeps the faster: about a second on a current x86 core.
 MachineLimits measure_machine_limits(std::optional<int> cpu,
                                      const std::filesystem::path& root = "/");
 

@@ -24,7 +24,8 @@ std::vector<std::int32_t> sizes_of(const Comparison& comparison, Program program
 }
 
 // The case's x: its intensity, moved right by a quarter of an octave per
-// size, so that the sizes stand side by side.
+// size, so that the sizes stand side by side (and the builds within each,
+// a fifth of an octave in all).
 double spread_x(const Comparison& comparison, Program program, std::int32_t n, double intensity) {
     const std::vector<std::int32_t> sizes = sizes_of(comparison, program);
     const auto index = std::find(sizes.begin(), sizes.end(), n) - sizes.begin();
@@ -71,8 +72,12 @@ RooflinePlot roofline_plot(const Comparison& comparison, const MachineLimits& li
             const double share = gflops / figures.result.limit->gflops;
             lowest = std::min(lowest, gflops);
             highest = std::max(highest, gflops);
+            // The builds side by side within a fifth of an octave.
+            const double build_x =
+                x * std::pow(2.0, 0.2 * static_cast<double>(b) /
+                                      static_cast<double>(comparison.builds.size()));
             builds[static_cast<std::size_t>(b)] +=
-                fmt::format("{} {} {} \"{}\"\n", x, gflops,
+                fmt::format("{} {} {} \"{}\"\n", build_x, gflops,
                             point_types[static_cast<std::size_t>(one_case.program)],
                             share > 1 ? fmt::format("{:.0f} %", 100 * share) : "");
         }
@@ -113,7 +118,7 @@ RooflinePlot roofline_plot(const Comparison& comparison, const MachineLimits& li
         "lc b notitle, \\\n"
         "  for [b=1:{5}] 'roofline.dat' index b using (NaN):(NaN) with points pt 13 ps 1.6 "
         "lc b title columnheader(2), \\\n"
-        "  for [b=1:{5}] 'roofline.dat' index b using 1:2:4 with labels offset 3,0 "
+        "  for [b=1:{5}] 'roofline.dat' index b using 1:2:4 with labels offset 1.5,(b-1)*0.7 "
         "font ',12' notitle, \\\n"
         "  NaN with points pt 5 lc 'grey' title 'gauss-jordan', \\\n"
         "  NaN with points pt 7 lc 'grey' title 'dense-product', \\\n"
