@@ -23,12 +23,6 @@ const CacheLevel* cache_at(const std::vector<CacheLevel>& caches, int level) {
 
 std::string_view access_mix_name(AccessMix mix) { return mix_names[static_cast<std::size_t>(mix)]; }
 
-std::optional<AccessMix> access_mix_named(std::string_view name) {
-    for (AccessMix mix : all_access_mixes)
-        if (access_mix_name(mix) == name) return mix;
-    return std::nullopt;
-}
-
 std::string_view memory_level_name(MemoryLevel level) {
     return level_names[static_cast<std::size_t>(level)];
 }

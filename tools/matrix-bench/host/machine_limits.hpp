@@ -4,8 +4,8 @@
 // from the first-level cache to main memory (the ladders), with the cache
 // sizes that name the levels. Each rate is the median of its repetitions
 // with the order-statistic interval of statistics.hpp. limits_probe.hpp
-// measures them, with the loops of limit_kernels.hpp. The model that sets each case against these
-// limits is in measurement/case_limit.hpp.
+// measures them, with the loops of limit_kernels.hpp; the model that sets
+// each case against them is in measurement/case_limit.hpp.
 #pragma once
 
 #include <array>
@@ -24,9 +24,8 @@ namespace matrix_bench {
 // count every element read and written.
 inline constexpr std::array<AccessMix, 3> all_access_mixes{
     AccessMix::two_reads_one_write, AccessMix::read_only, AccessMix::read_write};
-std::string_view access_mix_name(
-    AccessMix mix);  // "two_reads_one_write", "read_only", "read_write"
-std::optional<AccessMix> access_mix_named(std::string_view name);
+// "two_reads_one_write", "read_only", "read_write".
+std::string_view access_mix_name(AccessMix mix);
 
 // A rate with the 95 % interval of its median (the whole range below six
 // repetitions).
