@@ -58,8 +58,10 @@ std::optional<MeasuredRun> CaseRounds::run_once(std::size_t build, std::optional
     const ChildRun run = runner_.run(programs_[build], options);
     CaseResult& result = results_[build];
     if (auto failure = run_failure(run, settings_.timeout_seconds)) {
-        // matrix-bench kills only on a timeout, an overflow or an interrupt.
-        const bool killed_by_system = run.signal == SIGKILL && !interrupted();
+        // matrix-bench kills only on a timeout, an overflow or an interrupt:
+        // a SIGKILL at any other time came from elsewhere.
+        const bool killed_by_system = run_ending(run) == RunEnding::killed_by_signal &&
+                                      run.signal == SIGKILL && !interrupted();
         if (killed_by_system || run.exit_status == 1)
             if (const auto cause = likely_out_of_memory(fit_, killed_by_system))
                 failure->text += " (" + *cause + ")";

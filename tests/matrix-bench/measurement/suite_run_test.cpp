@@ -1,0 +1,82 @@
+// run_suite on scripted runs, no process started: each case's files are
+// made and placed for every run, its results verified and the scratch
+// space left empty.
+#include "suite_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "scratch_directory.hpp"
+#include "scripted_runner.hpp"
+
+using namespace matrix_bench;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_support::printed;
+using test_support::ScriptedRunner;
+
+// Each build's runs: warm-ups in the directory as made, measured runs in
+// it renamed to their setup, with the padding and PWD of that setup; a
+// result a build's program leaves is judged, and one that rewrote its
+// input fails.
+TEST(SuiteRun, RunsArePlacedInEachBuildsDirectoryAndVerified) {
+    const ScratchDirectory scratch;
+    SuiteSettings settings;
+    settings.programs = {Program::dense_addition};
+    settings.sizes = {4};
+    settings.stop.runs = 3;
+    settings.scratch_parent = scratch.path();
+    settings.builds = {{"careful", "/scripted/careful"}, {"careless", "/scripted/careless"}};
+    ScriptedRunner runner;
+    runner.script("/scripted/careful/dense-addition", printed(2, 1));
+    // Writes a file of its own in place of its linked input.
+    runner.script("/scripted/careless/dense-addition", [](int, const ChildOptions& options) {
+        fs::remove(options.working_directory / "M1.dat");
+        std::ofstream(options.working_directory / "M1.dat") << "4 4\n";
+        return printed(2, 1);
+    });
+    int written = 0;
+    SuiteCallbacks callbacks;
+    callbacks.results_so_far = [&](const std::vector<CaseResult>&) { ++written; };
+    const std::vector<CaseResult> results = run_suite(settings, callbacks, runner);
+
+    ASSERT_EQ(results.size(), 2u);
+    const CaseResult& careful = results[0];
+    EXPECT_EQ(careful.failure, "");
+    EXPECT_EQ(careful.runs.size(), 3u);
+    EXPECT_EQ(careful.stopped_by, StopReason::run_count);
+    // No M3.dat: nothing usable to judge.
+    EXPECT_EQ(careful.verdict.outcome, Verdict::Outcome::wrong);
+    // Found out when verified after its first occasion.
+    EXPECT_EQ(results[1].failure_kind, FailureKind::inputs_changed_by_program);
+    EXPECT_EQ(results[1].runs.size(), 1u);
+    EXPECT_EQ(written, 3);  // after each of the case's occasions
+
+    std::vector<RunSetup> setups;
+    for (const MeasuredRun& run : careful.runs) setups.push_back(run.setup.value());
+    for (const ScriptedRunner::Call& call : runner.calls()) {
+        if (call.program.parent_path() != "/scripted/careful") continue;
+        const std::string name = call.options.working_directory.filename().string();
+        EXPECT_EQ(call.options.working_directory.parent_path().parent_path(), scratch.path());
+        EXPECT_EQ(name.rfind("build-0", 0), 0u) << name;
+        if (call.options.environment.empty()) {
+            EXPECT_EQ(name, "build-0");  // a warm-up
+            continue;
+        }
+        ASSERT_FALSE(setups.empty());
+        const RunSetup setup = setups.front();
+        setups.erase(setups.begin());
+        EXPECT_EQ(static_cast<int>(name.size()), setup.directory_name_length);
+        EXPECT_EQ(call.options.environment,
+                  setup_environment(setup, call.options.working_directory));
+    }
+    EXPECT_TRUE(setups.empty()) << "a measured run that was not placed";
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+}  // namespace
