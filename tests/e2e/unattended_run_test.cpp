@@ -304,7 +304,8 @@ TEST_F(UnattendedRun, LoggedProgressIsALinePerOccasionNotPerRound) {
 TEST_F(UnattendedRun, RepetitionsMakeThatManyRunsWhateverTheirTimes) {
     const fs::path steady =
         make_build("steady", {{"dense-addition", "echo '{\"execution_time_ms\": 2}'"}});
-    // 10 and 20 ms in turn.
+    // 10 and 20 ms in turn: times that never settle, which -r does not wait
+    // for.
     const fs::path alternating = make_build(
         "alternating", {{"dense-addition",
                          "n=$(cat count 2>/dev/null || echo 0)\necho $((n + 1)) > count\n"
