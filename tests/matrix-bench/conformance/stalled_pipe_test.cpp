@@ -41,17 +41,19 @@ TEST(StalledPipe, ReaderGetsEveryByteTheLastAfterTheStall) {
 
 TEST(StalledPipe, AbsentOrLeavingReaderDoesNotHoldTheWriter) {
     const ScratchDirectory directory;
+    // Stalls of an hour, and a minute to be done: only a writer that waits
+    // out its stall takes that long, however busy the machine.
     const auto start = Clock::now();
     {
-        const StalledPipe unread(directory / "T.dat", "abcdefgh", 10s);
-        const StalledPipe left(directory / "M1.dat", std::string(1 << 20, 'x'), 10s);
+        const StalledPipe unread(directory / "T.dat", "abcdefgh", 3600s);
+        const StalledPipe left(directory / "M1.dat", std::string(1 << 20, 'x'), 3600s);
         const int fd = ::open((directory / "M1.dat").c_str(), O_RDONLY);
         char byte;
         EXPECT_EQ(::read(fd, &byte, 1), 1);
         ::close(fd);
         EXPECT_FALSE(left.delivered());
     }
-    EXPECT_LT(Clock::now() - start, 5s);
+    EXPECT_LT(Clock::now() - start, 60s);
 }
 
 }  // namespace
