@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "interrupts.hpp"
 #include "scratch_directory.hpp"
 #include "scripted_runner.hpp"
 
@@ -17,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test_support::killed;
 using test_support::printed;
 using test_support::ScriptedRunner;
 
@@ -76,6 +78,48 @@ TEST(SuiteRun, RunsArePlacedInEachBuildsDirectoryAndVerified) {
                   setup_environment(setup, call.options.working_directory));
     }
     EXPECT_TRUE(setups.empty()) << "a measured run that was not placed";
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+// Each test runs in a process of its own (gtest_discover_tests), so the
+// handlers installed here touch no other test.
+class InterruptedSuite : public testing::Test {
+protected:
+    void SetUp() override { install_interrupt_handlers(); }
+    void TearDown() override { clear_interrupt(); }
+};
+
+// A signal in the middle of an occasion: the run it ended is no failure,
+// that occasion is dropped, and the case keeps the occasions it finished.
+TEST_F(InterruptedSuite, TheOccasionUnderWayIsDroppedAndTheFinishedOnesKept) {
+    const ScratchDirectory scratch;
+    SuiteSettings settings;
+    settings.programs = {Program::dense_addition};
+    settings.sizes = {4};
+    settings.stop.runs = 6;  // one run in each of six occasions
+    settings.scratch_parent = scratch.path();
+    settings.builds = {{"a", "/scripted/a"}};
+    ScriptedRunner runner;
+    // Two warm-ups, then the fourth occasion's run is interrupted: killed,
+    // as run_child kills the running program on a signal.
+    runner.script("/scripted/a/dense-addition", [](int run, const ChildOptions&) {
+        if (run < 5) return printed(2, 1);
+        ::raise(SIGTERM);
+        return killed(SIGKILL);
+    });
+    int written = 0;
+    SuiteCallbacks callbacks;
+    callbacks.results_so_far = [&](const std::vector<CaseResult>&) { ++written; };
+    const std::vector<CaseResult> results = run_suite(settings, callbacks, runner);
+
+    EXPECT_TRUE(interrupted());
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].failure, "");
+    EXPECT_EQ(results[0].runs.size(), 3u);
+    EXPECT_EQ(results[0].runs.back().occasion, 2);
+    EXPECT_EQ(results[0].stopped_by, StopReason::none);
+    EXPECT_EQ(written, 3);
+    EXPECT_EQ(runner.calls().size(), 6u);
     EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
 
