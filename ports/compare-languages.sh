@@ -46,6 +46,9 @@ builds=(
     "csharp csharp"
     "cpython python python3"
     "pypy python pypy3"
+    "ldc d ldc2"
+    "gdc d gdc"
+    "nim nim"
 )
 
 # Defaults for about a quarter of an hour here: CPython's inversion and
