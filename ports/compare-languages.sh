@@ -49,6 +49,10 @@ builds=(
     "ldc d ldc2"
     "gdc d gdc"
     "nim nim"
+    "ada ada"
+    "fpc pascal"
+    "crystal crystal"
+    "gccgo gccgo"
 )
 
 # Defaults for about a quarter of an hour here: CPython's inversion and
