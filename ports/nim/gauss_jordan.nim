@@ -3,6 +3,9 @@
 
 import matrix_run
 
+type Row = ptr UncheckedArray[float32]
+  ## A row of the augmented matrix, indexed from its first element.
+
 const singularThreshold = 1e-12'f32
   ## Pivot magnitudes at or below this (the float nearest 1e-12) mean singular.
 
@@ -40,7 +43,9 @@ proc gaussJordanInverse(n: int, a: seq[float32], inverse: var seq[float32]): boo
       let o = r * width
       let factor = m[o + i]
       if factor == 0'f32: continue # also -0; a NaN factor is applied
-      for c in 0 ..< width: m[o + c] = m[o + c] - m[p + c] * factor
+      let row = cast[Row](addr m[o])
+      let pivotRow = cast[Row](addr m[p])
+      for c in 0 ..< width: row[c] = row[c] - pivotRow[c] * factor
 
   inverse = newSeqUninitialized[float32](n * n)
   for r in 0 ..< n:
