@@ -5,7 +5,7 @@ module matrix_run;
 
 import core.stdc.stdlib : exit, EXIT_FAILURE;
 import core.sys.posix.sys.stat : fstat, stat_t, S_ISREG;
-import core.time : MonoTime;
+import core.time : MonoTime, ticksToNSecs;
 import std.array : uninitializedArray;
 import std.conv : to;
 import std.format : format;
@@ -96,12 +96,13 @@ TwoOperands readTwoOperands() {
 }
 
 /// Runs kernel once; returns its wall time in milliseconds on the monotonic
-/// clock.
+/// clock. The ticks are converted to nanoseconds directly: a Duration, the
+/// difference of two MonoTimes, counts in units of 100 ns.
 double timeKernel(scope void delegate() kernel) {
     const start = MonoTime.currTime;
     kernel();
-    const elapsed = MonoTime.currTime - start;
-    return elapsed.total!"nsecs" / 1e6;
+    const end = MonoTime.currTime;
+    return ticksToNSecs(end.ticks - start.ticks) / 1e6;
 }
 
 private void writeMatrix(string path, int n, const float[] values) {
