@@ -25,6 +25,6 @@ mkdir -p "$objects/$module"
 gccgo "${flags[@]}" -fgo-pkgpath="$module/matrixrun" -c -o "$objects/$module/matrixrun.o" \
     "$go_port"/matrixrun/*.go
 for program in gauss-jordan dense-product dense-addition; do
-    gccgo "${flags[@]}" -I "$objects" -o "$out/$program" "$go_port/cmd/$program"/*.go "$here/single_processor.go" \
+    gccgo "${flags[@]}" -I "$objects" -o "$out/$program" "$go_port/cmd/$program"/*.go "$here/one_thread.go" \
         "$objects/$module/matrixrun.o"
 done
