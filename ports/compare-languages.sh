@@ -51,6 +51,13 @@ builds=(
     "csharp csharp"
     "cpython python python3"
     "pypy python pypy3"
+    "ldc d ldc2"
+    "gdc d gdc"
+    "nim nim"
+    "ada ada"
+    "fpc pascal"
+    "crystal crystal"
+    "gccgo gccgo"
 )
 
 # The ladder's limit keeps each build to the sizes it finishes within 2 s a

@@ -112,7 +112,11 @@ TEST_F(BuildRuns, TwoBuildsShareInputsAndRunInMirroredLockstepRounds) {
 // A build far slower than the others spends its own time, not theirs: once
 // one run outlasts its share of an occasion it runs once per occasion until
 // its time is spent, while the fast build goes on; the slow one still gets
-// a paired ratio with an interval.
+// a paired ratio with an interval. The rule is tested on scripted times
+// (case_rounds_test); end to end, the slow build's 1 s sleep is a floor that
+// load only raises (one run an occasion, three in its 3 s), and the fast
+// build makes more runs unless its runs, a few milliseconds, took a second
+// each.
 TEST_F(BuildRuns, AFarSlowerBuildMakesFewerRunsInsteadOfTakingTheOthersTime) {
     const fs::path fast = stand_in_build(dir_, "fast", "logging_program.sh");
     const fs::path slow = stand_in_build(dir_, "slow", "slow_program.sh");

@@ -284,16 +284,25 @@ TEST_F(SafeRuns, AnotherRunOnThisMachineIsNamed) {
     // A shell whose command line reads like a run's: "matrix-bench -c ... run".
     const pid_t other = ::fork();
     if (other == 0) {
-        ::execl("/bin/sh", "matrix-bench", "-c", "sleep 60; :", "run", nullptr);
+        ::setpgid(0, 0);
+        ::execl("/bin/sh", "matrix-bench", "-c", "sleep 300; :", "run", nullptr);
         ::_exit(127);
     }
+    ::setpgid(other, other);  // whichever of the two comes first
+    // The run starts once the fork has become that shell, however long the
+    // machine takes to get there.
+    const fs::path cmdline = "/proc/" + std::to_string(other) + "/cmdline";
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (read_file(cmdline).find("sleep 300") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
     const fs::path build = make_build({{"dense-addition", "echo '{\"execution_time_ms\": 1}'"}});
     const ProgramRun run = this->run(
         {"-p", "dense-addition", "-n", "4", "-r", "1", "-b", build.string(), "-o", "out"});
-    ::kill(other, SIGKILL);
+    ::kill(-other, SIGKILL);  // the shell and its sleep
     ::waitpid(other, nullptr, 0);
 
-    const std::string named = "pid " + std::to_string(other) + ": matrix-bench -c sleep 60; : run";
+    const std::string named = "pid " + std::to_string(other) + ": matrix-bench -c sleep 300; : run";
     EXPECT_NE(run.err.find("warning: another matrix-bench was measuring on this machine"),
               std::string::npos)
         << run.err;

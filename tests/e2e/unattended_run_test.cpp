@@ -185,7 +185,8 @@ protected:
 
 TEST_F(UnattendedRun, HangingProgramTimesOutAndTheRunGoesOn) {
     // The next case is a stand-in too: a real program under a sanitizer on
-    // a busy machine may itself need a good part of a second.
+    // a busy machine may itself need a good part of a second, the echo a
+    // few milliseconds of the 1 s.
     const fs::path build =
         make_build("b", {{"dense-product", "exec " + standin("hang.sh")},
                          {"dense-addition", "echo '{\"execution_time_ms\": 1.5}'"}});
@@ -257,8 +258,12 @@ TEST_F(UnattendedRun, RefusedBeforeAnyProgramRuns) {
     }
 }
 
+// Where the budget stops runs is tested on scripted times too
+// (case_rounds_test); this is the option end to end. Every run sleeps 0.3 s,
+// so the 1 s budget is past by the 4th run at the latest, and a load that
+// slows the runs only brings the budget's end sooner, never before the
+// three runs it leaves: no load can take the count out of 3 to 4.
 TEST_F(UnattendedRun, BudgetCutsTheRepetitionsButLeavesThree) {
-    // Every run takes at least 0.3 s: past a 1 s budget by the 4th run.
     const fs::path build = make_build("b", {{"dense-product", "exec " + standin("slow.sh")}});
     const ProgramRun run = this->run({"-p", "dense-product", "-n", "4", "-r", "50", "--budget", "1",
                                       "-b", build.string(), "-o", "out"});
@@ -291,60 +296,34 @@ TEST_F(UnattendedRun, LoggedProgressIsALinePerOccasionNotPerRound) {
     EXPECT_EQ(run.err.find('\r'), std::string::npos) << "no in-place rewriting in a log";
 }
 
-// Without -r a build runs until its median is known over the occasions
-// (five at least) and after --min-runs; runs that never settle stop at
-// --max-time and are marked; -r N makes N runs, asks for no precision and
-// marks none.
-TEST_F(UnattendedRun, RunsUntilThePrecisionOrTheTimeLimit) {
+// -r N makes N runs whatever their times, asks for no precision and marks
+// none. The stops that times decide (precision, time limit, run cap) are
+// tested on scripted runs, whose times the test gives (case_rounds_test);
+// here the programs take what time the machine gives them, and nothing
+// asserted depends on it: without --max-time, -r sets no time limit.
+TEST_F(UnattendedRun, RepetitionsMakeThatManyRunsWhateverTheirTimes) {
     const fs::path steady =
         make_build("steady", {{"dense-addition", "echo '{\"execution_time_ms\": 2}'"}});
-    // 10 and 20 ms in turn: the median's interval never comes near ±1 %.
-    const fs::path alternating =
-        make_build("alternating",
-                   {{"dense-addition",
-                     "sleep 0.02\nn=$(cat count 2>/dev/null || echo 0)\necho $((n + 1)) > count\n"
-                     "echo '{\"execution_time_ms\": '$((10 + 10 * (n % 2)))'}'"}});
-    struct Case {
-        std::vector<std::string> options;
-        fs::path build;
-        std::optional<std::size_t> runs;
-        const char* stopped_by;
-        std::optional<bool> reached;  // none where no precision was asked for
-    };
-    const std::vector<Case> cases{
-        {{"--min-runs", "7", "--max-time", "3"}, steady, std::nullopt, "precision", true},
-        {{"-r", "12"}, steady, 12, "run count", std::nullopt},
-        {{"-r", "12"}, alternating, 12, "run count", std::nullopt},
-        {{"--max-time", "0.3"}, alternating, std::nullopt, "time limit", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stopped_by);
+    // 10 and 20 ms in turn: times that never settle, which -r does not wait
+    // for.
+    const fs::path alternating = make_build(
+        "alternating", {{"dense-addition",
+                         "n=$(cat count 2>/dev/null || echo 0)\necho $((n + 1)) > count\n"
+                         "echo '{\"execution_time_ms\": '$((10 + 10 * (n % 2)))'}'"}});
+    for (const fs::path& build : {steady, alternating}) {
+        SCOPED_TRACE(build.filename().string());
         fs::remove_all(dir_ / "out");
-        std::vector<std::string> arguments{"-p", "dense-addition", "-n", "4",
-                                           "-b", c.build.string(), "-o", "out"};
-        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        const ProgramRun run = this->run(arguments);
+        const ProgramRun run = this->run(
+            {"-p", "dense-addition", "-n", "4", "-r", "12", "-b", build.string(), "-o", "out"});
         ASSERT_NE(run.exit_status, 2) << run.err;
         const json document = results();
         const json& entry = document["results"][0];
-        EXPECT_EQ(entry["stopped_by"], c.stopped_by);
-        if (c.runs) {
-            EXPECT_EQ(entry["kernel_ms"].size(), *c.runs);
-        }
-        if (std::string(c.stopped_by) == "precision") {
-            EXPECT_EQ(entry["occasions"], 5);
-            EXPECT_GE(entry["kernel_ms"].size(), 7u);
-        }
-        EXPECT_EQ(entry.contains("precision_reached")
-                      ? std::optional<bool>(entry.at("precision_reached").get<bool>())
-                      : std::nullopt,
-                  c.reached);
-        EXPECT_EQ(entry.at("precision_percent").is_null(), !c.reached) << entry.dump();
-        EXPECT_EQ(run.out.find("stopped at the time limit") != std::string::npos,
-                  c.reached == false)
-            << run.out;
-        EXPECT_EQ(run.out.find("precision asked for") != std::string::npos, c.reached == false)
-            << run.out;
+        EXPECT_EQ(entry["stopped_by"], "run count");
+        EXPECT_EQ(entry["kernel_ms"].size(), 12u);
+        EXPECT_FALSE(entry.contains("precision_reached")) << entry.dump();
+        EXPECT_TRUE(entry.at("precision_percent").is_null()) << entry.dump();
+        EXPECT_EQ(run.out.find("stopped at the time limit"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("precision asked for"), std::string::npos) << run.out;
     }
 }
 
@@ -435,7 +414,9 @@ TEST_F(UnattendedRun, CpuIsChosenByDefaultAndNoneLeavesRunsUnpinned) {
 
 // A signal while the second case runs: the running program's group is
 // killed, no scratch directory is left, the first case is written and
-// marked incomplete, and the exit status is 128 + the signal.
+// marked incomplete, and the exit status is 128 + the signal. The second
+// case's program never ends by itself, so the signal reaches it however
+// late it comes.
 TEST_F(UnattendedRun, SignalStopsTheRunAndKeepsTheFinishedCase) {
     const std::vector<std::pair<int, std::string>> signals{
         {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
@@ -444,7 +425,7 @@ TEST_F(UnattendedRun, SignalStopsTheRunAndKeepsTheFinishedCase) {
         const fs::path started = dir_ / ("started-" + name);
         const fs::path build = make_build(
             name,
-            {{"dense-product", "touch '" + started.string() + "'\nexec " + standin("slow.sh")}});
+            {{"dense-product", "touch '" + started.string() + "'\nexec " + standin("hang.sh")}});
         fs::remove_all(dir_ / "out");
         BackgroundRun run(dir_.path(), background_arguments(build));
         ASSERT_TRUE(wait_until([&] { return fs::exists(started); }));
@@ -469,8 +450,10 @@ TEST_F(UnattendedRun, SignalStopsTheRunAndKeepsTheFinishedCase) {
     }
 }
 
+// The second case's program never ends by itself: the kill lands in that
+// case however late it comes.
 TEST_F(UnattendedRun, KillNineKeepsEveryFinishedCase) {
-    const fs::path build = make_build("b", {{"dense-product", "exec " + standin("slow.sh")}});
+    const fs::path build = make_build("b", {{"dense-product", "exec " + standin("hang.sh")}});
     BackgroundRun run(dir_.path(), background_arguments(build));
     // Written after the first case, whole or not at all.
     ASSERT_TRUE(wait_until([&] { return fs::exists(dir_ / "out" / "results.json"); }));

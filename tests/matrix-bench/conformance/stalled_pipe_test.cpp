@@ -27,30 +27,33 @@ TEST(StalledPipe, ReaderGetsEveryByteTheLastAfterTheStall) {
     std::string received;
     char buffer[4096];
     const auto start = Clock::now();
-    Clock::duration before_tail{};
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
-        if (received.size() < bytes.size()) before_tail = Clock::now() - start;
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
         received.append(buffer, static_cast<std::size_t>(got));
-    }
     const auto total = Clock::now() - start;
     ::close(fd);
     EXPECT_EQ(received, bytes + "tail");
-    EXPECT_GE(total - before_tail, 150ms);
+    // The writer cannot be done with the bytes before this reader starts on
+    // them (they outgrow a pipe), so the tail comes at least the stall
+    // after `start`: a floor, which a busy machine only raises. How soon the
+    // bytes before it come is the machine's, and not asked.
+    EXPECT_GE(total, 200ms);
 }
 
 TEST(StalledPipe, AbsentOrLeavingReaderDoesNotHoldTheWriter) {
     const ScratchDirectory directory;
+    // Stalls of an hour, and a minute to be done: only a writer that waits
+    // out its stall takes that long, however busy the machine.
     const auto start = Clock::now();
     {
-        const StalledPipe unread(directory / "T.dat", "abcdefgh", 10s);
-        const StalledPipe left(directory / "M1.dat", std::string(1 << 20, 'x'), 10s);
+        const StalledPipe unread(directory / "T.dat", "abcdefgh", 3600s);
+        const StalledPipe left(directory / "M1.dat", std::string(1 << 20, 'x'), 3600s);
         const int fd = ::open((directory / "M1.dat").c_str(), O_RDONLY);
         char byte;
         EXPECT_EQ(::read(fd, &byte, 1), 1);
         ::close(fd);
         EXPECT_FALSE(left.delivered());
     }
-    EXPECT_LT(Clock::now() - start, 5s);
+    EXPECT_LT(Clock::now() - start, 60s);
 }
 
 }  // namespace

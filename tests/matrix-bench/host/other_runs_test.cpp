@@ -30,27 +30,32 @@ TEST(OtherRuns, OnlyTheRunSubcommandOfMatrixBenchCounts) {
 }
 
 TEST(OtherRuns, ARunningProcessIsFoundAndNotThisOne) {
-    // A shell whose command line reads "matrix-bench -c sleep 30; : run".
+    // A shell whose command line reads "matrix-bench -c sleep 300; : run".
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::execl("/bin/sh", "matrix-bench", "-c", "sleep 30; :", "run", nullptr);
+        ::setpgid(0, 0);
+        ::execl("/bin/sh", "matrix-bench", "-c", "sleep 300; :", "run", nullptr);
         ::_exit(127);
     }
+    ::setpgid(pid, pid);  // whichever of the two comes first
+    // Until the fork has become the shell: a patience, not a bound on how
+    // soon, which only a broken search reaches.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::vector<OtherRun> found;
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    while (std::chrono::steady_clock::now() < deadline) {
         found = other_matrix_bench_runs();
         if (std::any_of(found.begin(), found.end(),
                         [&](const OtherRun& r) { return r.pid == pid; }))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ::kill(pid, SIGKILL);
+    ::kill(-pid, SIGKILL);  // the shell and its sleep
     ::waitpid(pid, nullptr, 0);
     const auto it =
         std::find_if(found.begin(), found.end(), [&](const OtherRun& r) { return r.pid == pid; });
     ASSERT_NE(it, found.end());
     EXPECT_EQ(describe_other_run(*it),
-              "pid " + std::to_string(pid) + ": matrix-bench -c sleep 30; : run");
+              "pid " + std::to_string(pid) + ": matrix-bench -c sleep 300; : run");
     EXPECT_TRUE(std::none_of(found.begin(), found.end(),
                              [](const OtherRun& r) { return r.pid == ::getpid(); }));
 }

@@ -10,8 +10,9 @@ CaseResult measured_at(Program program, std::int32_t n, double kernel_ms, double
     CaseResult result;
     result.program = program;
     result.n = n;
-    for (int occasion = 0; occasion < 3; ++occasion)
-        result.runs.push_back({kernel_ms, wall_ms, occasion, occasion, std::nullopt});
+    // A run slowed by load beside the fastest, which the prediction takes.
+    result.runs.push_back({kernel_ms * 1.5, wall_ms * 1.5, 0, 0, std::nullopt});
+    result.runs.push_back({kernel_ms, wall_ms, 0, 1, std::nullopt});
     return result;
 }
 
@@ -46,12 +47,12 @@ TEST(SizeLadder, StopsWhereTheNextRunWouldPassTheLimit) {
     const Case cases[] = {
         {"within the limit", measured_at(Program::dense_product, 256, 10, 60), 512, 0.2, {}},
         {"beyond it", measured_at(Program::dense_product, 256, 10, 60), 512, 0.1,
-         "not measured above n = 256: a run would take about 130 ms"},
+         "not measured above n = 256: a run would take about 130 ms (limit 100 ms)"},
         {"far beyond it", measured_at(Program::gauss_jordan, 1024, 2000, 2100), 4096, 10,
-         "not measured above n = 1024: a run would take about 2 min"},
+         "not measured above n = 1024: a run would take about 2 min (limit 10 s)"},
         {"a longer run than predicted ends the climb",
          measured_at(Program::dense_product, 512, 900, 1200), 1024, 1,
-         "not measured above n = 512: a run would take about 8 s"},
+         "not measured above n = 512: a run would take about 8 s (limit 1 s)"},
         {"left out below: left out with the same reason", left_out, 512, 100,
          left_out.not_measured},
         {"timed out below", timed_out, 2048, 100,

@@ -51,7 +51,8 @@ TEST(RooflinePlot, EachCasesLimitAndAPointPerBuild) {
               std::string::npos)
         << plot.data;
     EXPECT_NE(plot.data.find("x \"base\" type above\n0.5 "), std::string::npos) << plot.data;
-    EXPECT_NE(plot.data.find("x \"fa_st\" type above\n0.5 "), std::string::npos) << plot.data;
+    // The second build a tenth of an octave to the right of the first.
+    EXPECT_NE(plot.data.find("x \"fa_st\" type above\n0.535886"), std::string::npos) << plot.data;
     EXPECT_NE(plot.data.find(" 7 \"300 %\"\n"), std::string::npos) << plot.data;
     // The build without the second size has one point only: its block, the
     // last, is its header and one line.

@@ -84,6 +84,8 @@ TEST_P(FaultStandins, EndAsExpected) {
     EXPECT_EQ(run.out, fault.out);
 }
 
+// The timeouts are far beyond these stand-ins' milliseconds, except the
+// hang's, which only has to be reached.
 INSTANTIATE_TEST_SUITE_P(ChildProcess, FaultStandins,
                          testing::Values(FaultCase{"hang.sh", 1.0, -1, SIGKILL, true, ""},
                                          FaultCase{"crash.sh", 30.0, -1, SIGSEGV, false, ""},
@@ -99,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(ChildProcess, FaultStandins,
                              return name;
                          });
 
+// The stand-in records its child within milliseconds of its start; the
+// 1 s timeout only kills it once it hangs after that.
 TEST(ChildProcess, TimeoutKillsWhatTheProgramStarted) {
     const ScratchDirectory directory;
     const ChildRun run = run_standin("hang_with_child.sh", directory.path(), 1.0);
@@ -115,7 +119,9 @@ TEST(ChildProcess, ChildrenLeftBehindAtExitAreKilled) {
     EXPECT_TRUE(process_ends(recorded_pid(directory.path())));
 }
 
-// CPU time counts the child's work, not its waiting.
+// CPU time counts the child's work, not its waiting. A load lengthens the
+// wall time and leaves the CPU time a process uses as it is: both bounds
+// hold however busy the machine.
 TEST(ChildProcess, CpuTimeIsWorkDoneNotWallTime) {
     const ScratchDirectory directory;
     ChildOptions options;

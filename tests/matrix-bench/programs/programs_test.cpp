@@ -38,7 +38,7 @@ TEST(Programs, NamesAndInputsRoundTrip) {
     for (const Program program : all_programs) {
         SCOPED_TRACE(std::string(program_name(program)));
         EXPECT_EQ(program_named(program_name(program)), program);
-        EXPECT_EQ(input_files(program).size(), program_facts(program).input_count);
+        EXPECT_EQ(input_files(program).size(), program_facts(program).input_count());
     }
     EXPECT_EQ(input_files(Program::gauss_jordan), std::vector<std::string>{"T.dat"});
     EXPECT_EQ(input_files(Program::dense_addition), (std::vector<std::string>{"M1.dat", "M2.dat"}));

@@ -18,7 +18,7 @@ bool applies_to(Applies applies, Program program) {
         case Applies::all:
             return true;
         case Applies::two_inputs:
-            return program_facts(program).input_count == 2;
+            return program_facts(program).input_count() == 2;
         case Applies::inversion:
             return program == Program::gauss_jordan;
     }

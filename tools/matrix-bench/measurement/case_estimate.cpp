@@ -65,7 +65,7 @@ TimeRange kernel_seconds(Program program, std::int32_t n, double flops) {
 TimeRange file_seconds(double bytes) { return {bytes / file_fast, bytes / file_slow}; }
 
 double file_count(Program program) {
-    return static_cast<double>(program_facts(program).input_count);
+    return static_cast<double>(program_facts(program).input_count());
 }
 
 // A product this large is verified on a sample of rows (verification.hpp).
@@ -85,7 +85,7 @@ std::uint64_t verification_memory_bytes(Program program, std::int32_t n) {
     // as floats; the inversion's double augmented matrix, inverse, |inverse|
     // and |A| at its peak.
     const std::uint64_t floats =
-        program_facts(program).input_count + 2 - (sampled(program, n) ? 1 : 0);
+        program_facts(program).input_count() + 2 - (sampled(program, n) ? 1 : 0);
     const std::uint64_t doubles = program == Program::gauss_jordan ? 2 + 1 + 1 + 1 : 0;
     const std::uint64_t sample =
         sampled(program, n) ? 4 * static_cast<std::uint64_t>(sampled_row_count) * n : 0;

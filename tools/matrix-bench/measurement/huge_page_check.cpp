@@ -2,21 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "exit_memory.hpp"
-
 namespace matrix_bench {
-
-void check_huge_pages(BuildCase& entry, Program program, std::optional<int> cpu,
-                      std::optional<double> timeout_seconds) {
-    ExitMemoryOptions options;
-    options.working_directory = entry.directory;
-    options.cpu = cpu;
-    options.timeout_seconds = timeout_seconds.value_or(600);
-    if (const auto use = huge_pages_held(entry.build->directory / program_name(program), options)) {
-        entry.result.huge_page_kib = use->huge_page_kib;
-        entry.result.huge_pages_asked = use->advised;
-    }
-}
 
 std::string_view huge_page_backing(Program program, std::int32_t n, long huge_page_kib) {
     const double matrix_bytes = program_facts(program).resident_matrices * 4.0 * n * n;

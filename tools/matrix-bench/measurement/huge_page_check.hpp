@@ -1,6 +1,6 @@
-// Whether a build's matrices were backed by huge pages in a case: its last
-// warm-up run, outside the timed ones, is traced and its huge pages read
-// before it releases memory and as it exits (exit_memory.hpp).
+// Whether a build's matrices were backed by huge pages in a case, as its
+// last warm-up run read them (case_rounds.hpp, exit_memory.hpp): how much
+// of them, and the notes where that differs from what the build asked for.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "case_run.hpp"
 #include "huge_page_settings.hpp"
+#include "suite_run.hpp"
 
 namespace matrix_bench {
-
-// Runs the build's program once, traced, in its directory and keeps in its
-// result the most huge pages it held and whether it advised any
-// mapping to take them, as the build asks for (none where they could not
-// be read).
-void check_huge_pages(BuildCase& entry, Program program, std::optional<int> cpu,
-                      std::optional<double> timeout_seconds);
 
 // How much of a case's matrices huge pages backed: "all" (at least the
 // bytes of the matrices it holds), "some", "none".

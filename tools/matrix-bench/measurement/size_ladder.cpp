@@ -2,16 +2,21 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "case_estimate.hpp"
 #include "measured_run.hpp"
-#include "statistics.hpp"
 
 namespace matrix_bench {
 
 std::optional<double> predicted_run_seconds(const CaseResult& smaller, std::int32_t n) {
     if (smaller.runs.empty()) return std::nullopt;
-    const double kernel_ms = median(kernel_times(smaller.runs));
-    const double wall_ms = median(wall_times(smaller.runs));
+    // The fastest run of each figure: load only ever adds time, and the
+    // first occasion may have made a single run.
+    const std::vector<double> kernel = kernel_times(smaller.runs);
+    const std::vector<double> wall = wall_times(smaller.runs);
+    const double kernel_ms = *std::min_element(kernel.begin(), kernel.end());
+    const double wall_ms = *std::min_element(wall.begin(), wall.end());
     const double growth =
         counted_work(smaller.program, n) / counted_work(smaller.program, smaller.n);
     const double rest_ms = std::max(wall_ms - kernel_ms, 0.0);
@@ -25,9 +30,11 @@ std::optional<std::string> ladder_stop(const CaseResult& smaller, std::int32_t n
         return fmt::format("not measured above n = {}: its run there timed out", smaller.n);
     const auto predicted = predicted_run_seconds(smaller, n);
     if (!predicted || *predicted <= limit_seconds) return std::nullopt;
-    const std::string about =
-        *predicted < 1 ? fmt::format("{:.0f} ms", *predicted * 1e3) : describe_seconds(*predicted);
-    return fmt::format("not measured above n = {}: a run would take about {}", smaller.n, about);
+    const auto seconds_text = [](double seconds) {
+        return seconds < 1 ? fmt::format("{:.3g} ms", seconds * 1e3) : describe_seconds(seconds);
+    };
+    return fmt::format("not measured above n = {}: a run would take about {} (limit {})", smaller.n,
+                       seconds_text(*predicted), seconds_text(limit_seconds));
 }
 
 }  // namespace matrix_bench

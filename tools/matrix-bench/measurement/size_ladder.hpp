@@ -1,11 +1,12 @@
 // A ladder of sizes: with a limit on one run's predicted time, each build
 // climbs a program's sizes from the smallest and stops where its next run
-// would take longer than the limit. The prediction scales the kernel time
-// of the largest size it measured by the program's work (its row in
-// programs.hpp) and keeps the rest of the run's wall time, the start and
-// the files, as it was. A run that turns out longer than predicted still
-// counts (only the timeout fails a run) and ends the build's climb: every
-// larger size is predicted longer still.
+// would take longer than the limit. The prediction scales the fastest
+// kernel time of the largest size it measured (in the first occasion) by
+// the program's work (its row in programs.hpp) and keeps the rest of the
+// fastest run's wall time, the start and the files, as it was. A run that
+// turns out longer than predicted still counts (only the timeout fails a
+// run) and ends the build's climb: every larger size is predicted longer
+// still.
 #pragma once
 
 #include <cstdint>

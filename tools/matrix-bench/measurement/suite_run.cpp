@@ -42,13 +42,14 @@ std::vector<std::string> ladder_reasons(const std::vector<std::unique_ptr<CaseRu
 
 }  // namespace
 
-std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks) {
+std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks,
+                                  ProgramRunner& runner) {
     std::vector<std::int32_t> sizes = settings.sizes;
     if (settings.run_limit_seconds) std::sort(sizes.begin(), sizes.end());
     std::vector<std::unique_ptr<CaseRun>> cases;
     for (Program program : settings.programs)
         for (std::int32_t n : sizes)
-            cases.push_back(std::make_unique<CaseRun>(settings, program, n));
+            cases.push_back(std::make_unique<CaseRun>(settings, program, n, runner));
     const int occasions = planned_occasions(settings.stop);
     // Progress counts each case's occasions: [step/cases × occasions].
     const std::size_t steps = cases.size() * static_cast<std::size_t>(occasions);
@@ -77,7 +78,8 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
                 // No scratch directory, inputs that cannot be written, a
                 // program that cannot be started: this case fails, the run goes on.
                 if (interrupted()) break;
-                cases[c] = std::make_unique<CaseRun>(settings, one_case.program(), one_case.n());
+                cases[c] =
+                    std::make_unique<CaseRun>(settings, one_case.program(), one_case.n(), runner);
                 cases[c]->fail_whole(FailureKind::case_setup, error.what());
             }
             if (!whole) break;
@@ -86,6 +88,11 @@ std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCall
         }
     }
     return results_of(cases);
+}
+
+std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks) {
+    ChildProcessRunner runner;
+    return run_suite(settings, callbacks, runner);
 }
 
 }  // namespace matrix_bench

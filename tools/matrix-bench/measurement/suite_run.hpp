@@ -29,6 +29,7 @@
 #include "child_process.hpp"
 #include "failure_kind.hpp"
 #include "measured_run.hpp"
+#include "program_runner.hpp"
 #include "programs.hpp"
 #include "setup_variation.hpp"
 #include "stop_rule.hpp"
@@ -134,6 +135,9 @@ struct SuiteCallbacks {
 
 // Runs every case and returns all results, case by case, builds in order.
 // Stops early, returning the cases finished so far, once interrupted().
+// Each program run goes through `runner`: without one, a child process.
+std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks,
+                                  ProgramRunner& runner);
 std::vector<CaseResult> run_suite(const SuiteSettings& settings, const SuiteCallbacks& callbacks);
 
 }  // namespace matrix_bench

@@ -4,19 +4,14 @@
 
 #include <cmath>
 
-#include "column_header.hpp"
+#include "gnuplot_text.hpp"
 #include "internal_check.hpp"
 #include "programs.hpp"
+#include "statistics.hpp"
 
 namespace matrix_bench {
 
-namespace {
-
-std::string field(std::optional<double> value) {
-    return value ? fmt::format("{:.6g}", *value) : "-";
-}
-
-}  // namespace
+namespace {}  // namespace
 
 double side_length_filling(Program program, double bytes) {
     return std::sqrt(bytes / program_facts(program).kernel_bytes.c2);
@@ -28,7 +23,7 @@ std::optional<ClimbPlot> climb_plot(const Comparison& comparison, Program progra
     ClimbPlot plot;
     plot.data = "n";
     for (const std::string& build : comparison.builds)
-        plot.data += fmt::format(" {} low high", column_header(build));
+        plot.data += fmt::format(" {} low high", gnuplot_column_header(build));
     plot.data += "\n";
     int sizes = 0;
     std::int32_t smallest = 0, largest = 0;
@@ -48,7 +43,8 @@ std::optional<ClimbPlot> climb_plot(const Comparison& comparison, Program progra
                 high = interval.upper * 1e6 / work;
                 any = true;
             }
-            line += fmt::format(" {} {} {}", field(value), field(low), field(high));
+            line += fmt::format(" {} {} {}", gnuplot_value(value), gnuplot_value(low),
+                                gnuplot_value(high));
         }
         if (!any) continue;
         plot.data += line + "\n";
@@ -71,14 +67,15 @@ std::optional<ClimbPlot> climb_plot(const Comparison& comparison, Program progra
         ++arrow;
     }
     plot.script = fmt::format(
-        "set title '{0}: ns per {1} (bars: 95 %; dotted: arrays fill a cache)'\n"
+        "set title '{0}: ns per {1} (bars: {7:g} %; dotted: arrays fill a cache)'\n"
         "set logscale x 2\nset logscale y\nset offsets 0, 0, 0, 0\n"
         "set xlabel 'n'\nset ylabel 'ns per {1}'\nset yrange [*:*]\nset xrange [{5}:{6}]\n"
         "unset xtics\nset xtics\n{2}"
         "plot for [i=0:{3}] '{4}' using 1:2+3*i:3+3*i:4+3*i with yerrorlines "
         "title columnheader(2+3*i)\nunset arrow\nunset label\nunset logscale y\n",
         program_name(program), unit, marks, comparison.builds.size() - 1, data_file,
-        fmt::format("{:.6g}", smallest / 1.2), fmt::format("{:.6g}", largest * 1.2));
+        fmt::format("{:.6g}", smallest / 1.2), fmt::format("{:.6g}", largest * 1.2),
+        confidence_percent);
     return plot;
 }
 

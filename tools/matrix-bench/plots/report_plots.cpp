@@ -9,7 +9,7 @@
 #include <set>
 
 #include "climb_plot.hpp"
-#include "column_header.hpp"
+#include "gnuplot_text.hpp"
 #include "internal_check.hpp"
 #include "program_path.hpp"
 #include "roofline_plot.hpp"
@@ -19,16 +19,12 @@ namespace matrix_bench {
 
 namespace {
 
-std::string value_field(std::optional<double> value) {
-    return value ? fmt::format("{}", *value) : "-";
-}
-
 // One data file per program: a column of n, then three per build: the
 // throughput and the ends of its interval.
 std::string throughput_data(const Comparison& comparison, Program program) {
     std::string data = "n";
     for (const std::string& build : comparison.builds)
-        data += fmt::format(" {} low high", column_header(build));
+        data += fmt::format(" {} low high", gnuplot_column_header(build));
     data += "\n";
     for (const CaseComparison& one_case : comparison.cases) {
         if (one_case.program != program) continue;
@@ -43,8 +39,8 @@ std::string throughput_data(const Comparison& comparison, Program program) {
                 low = throughput(program, one_case.n, interval.upper);
                 if (interval.lower > 0) high = throughput(program, one_case.n, interval.lower);
             }
-            data += fmt::format(" {} {} {}", value_field(value), value_field(low),
-                                value_field(high ? high : value));
+            data += fmt::format(" {} {} {}", gnuplot_value(value), gnuplot_value(low),
+                                gnuplot_value(high ? high : value));
         }
         data += "\n";
     }
@@ -66,12 +62,12 @@ std::string relative_data(const Comparison& comparison, Program program) {
     const auto cases = cases_of(comparison, program);
     const std::size_t others = comparison.builds.size() - 1;
     const double bar_width = 0.8 / static_cast<double>(others);
-    std::string data =
-        fmt::format("x {}\n-0.5 1\n{} 1\n", column_header("baseline: " + comparison.builds.front()),
-                    static_cast<double>(cases.size()) - 0.5);
+    std::string data = fmt::format("x {}\n-0.5 1\n{} 1\n",
+                                   gnuplot_column_header("baseline: " + comparison.builds.front()),
+                                   static_cast<double>(cases.size()) - 0.5);
     for (std::size_t b = 1; b <= others; ++b) {
         const std::string& build = comparison.builds[b];
-        data += fmt::format("\n\nx {} low high significant\n", column_header(build));
+        data += fmt::format("\n\nx {} low high significant\n", gnuplot_column_header(build));
         for (std::size_t c = 0; c < cases.size(); ++c) {
             const double x =
                 static_cast<double>(c) - 0.4 + bar_width * (static_cast<double>(b) - 0.5);
@@ -85,9 +81,9 @@ std::string relative_data(const Comparison& comparison, Program program) {
                 }
                 significant = called_different(figures) ? 1 : 0;
             }
-            data += fmt::format("{} {} {} {} {}\n", x, value_field(ratio),
-                                value_field(low ? low : ratio), value_field(high ? high : ratio),
-                                value_field(significant));
+            data += fmt::format("{} {} {} {} {}\n", x, gnuplot_value(ratio),
+                                gnuplot_value(low ? low : ratio),
+                                gnuplot_value(high ? high : ratio), gnuplot_value(significant));
         }
     }
     return data;

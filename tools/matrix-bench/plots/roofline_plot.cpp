@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "column_header.hpp"
+#include "gnuplot_text.hpp"
 
 namespace matrix_bench {
 
@@ -85,7 +85,7 @@ RooflinePlot roofline_plot(const Comparison& comparison, const MachineLimits& li
     if (x_high == 0) return {};
     std::string data = ticks;
     for (std::size_t b = 0; b < builds.size(); ++b)
-        data += fmt::format("\n\nx {} type above\n{}", column_header(comparison.builds[b]),
+        data += fmt::format("\n\nx {} type above\n{}", gnuplot_column_header(comparison.builds[b]),
                             builds[b].empty() ? "- - - \"\"\n" : builds[b]);
 
     // The roofs: the peak, and each level's read-only bandwidth times x.

@@ -26,7 +26,6 @@ const std::array<ProgramFacts, 3> facts{{
     {.program = Program::gauss_jordan,
      .name = "gauss-jordan",
      .inputs = {"T.dat", ""},
-     .input_count = 1,
      .default_input = InputKind::dominant,
      .flops = {.c3 = 4, .c2 = -4},
      .kernel_bytes = {.c2 = 4 * (1 + 2 + 1)},
@@ -40,7 +39,6 @@ const std::array<ProgramFacts, 3> facts{{
     {.program = Program::dense_product,
      .name = "dense-product",
      .inputs = {"M1.dat", "M2.dat"},
-     .input_count = 2,
      .default_input = InputKind::uniform,
      .flops = {.c3 = 2},
      .kernel_bytes = {.c2 = 4 * 3},
@@ -54,7 +52,6 @@ const std::array<ProgramFacts, 3> facts{{
     {.program = Program::dense_addition,
      .name = "dense-addition",
      .inputs = {"M1.dat", "M2.dat"},
-     .input_count = 2,
      .default_input = InputKind::uniform,
      .flops = {.c2 = 1},
      .kernel_bytes = {.c2 = 4 * 3},
@@ -118,7 +115,7 @@ std::vector<Program> programs_named_or_all(const std::vector<std::string>& names
 
 std::vector<std::string> input_files(Program program) {
     const ProgramFacts& row = program_facts(program);
-    return {row.inputs.begin(), row.inputs.begin() + row.input_count};
+    return {row.inputs.begin(), row.inputs.begin() + row.input_count()};
 }
 
 InputKind default_input_kind(Program program) { return program_facts(program).default_input; }

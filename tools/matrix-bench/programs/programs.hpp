@@ -69,7 +69,7 @@ struct ProgramFacts {
     Program program;
     std::string_view name;
     std::array<std::string_view, 2> inputs;  // its input files, the unused one empty
-    std::size_t input_count;
+    std::size_t input_count() const { return inputs[1].empty() ? 1 : 2; }
     InputKind default_input;
     // The floating-point operations its kernel does, exactly as its loops
     // count them.

@@ -6,6 +6,7 @@
 #include "markdown_table.hpp"
 #include "programs.hpp"
 #include "ratio_figure.hpp"
+#include "table_notes.hpp"
 
 namespace matrix_bench {
 
@@ -43,14 +44,22 @@ std::string warm_sizes_note(const ColdWarmTable& table) {
     std::vector<std::string> parts;
     for (std::size_t p = 0; p < table.programs.size(); ++p)
         if (table.warm_sizes[p])
-            parts.push_back(fmt::format("n = {} for {}", *table.warm_sizes[p],
-                                        program_name(table.programs[p])));
-    const std::string where =
+            parts.push_back(
+                fmt::format("{} ({})", *table.warm_sizes[p], program_name(table.programs[p])));
+    const std::string which =
         table.last_level_cache_bytes > 0
-            ? fmt::format("the largest sizes whose arrays fit the {} MiB last-level cache",
-                          table.last_level_cache_bytes >> 20)
-            : std::string("the largest sizes measured (the cache sizes unknown)");
-    return fmt::format("warm: {} ({})", fmt::join(parts, ", "), where);
+            ? fmt::format(
+                  "the largest sizes {} measured whose arrays fit the {} MiB last-level "
+                  "cache",
+                  table.baseline, table.last_level_cache_bytes >> 20)
+            : fmt::format("the largest sizes {} measured (the cache sizes unknown)",
+                          table.baseline);
+    return fmt::format("warm: n = {}:\n  {}.", fmt::join(parts, ", "), which);
+}
+
+// "698× → 1,180× †": both figures in one cell, for the terminal.
+std::string cold_to_warm(const ProgramColdWarm& program) {
+    return multiple_text(program.cold, false, false) + " → " + warm_text(program, false);
 }
 
 }  // namespace
@@ -61,12 +70,21 @@ std::uint64_t last_level_cache_bytes(const MachineDescription& machine) {
 
 ColdWarmCells cold_warm_cells(const ColdWarmTable& table, bool with_intervals) {
     ColdWarmCells cells_out;
+    // With the intervals each figure has its column; without (the terminal)
+    // a program's cold and warm share one, so that the table fits.
     std::vector<std::string> header{"build", "start ms"};
     for (Program program : table.programs) {
-        header.push_back(fmt::format("{} cold", program_name(program)));
-        header.push_back("warm");
+        if (with_intervals) {
+            header.push_back(fmt::format("{} cold", program_name(program)));
+            header.push_back("warm");
+        } else {
+            header.push_back(fmt::format("{} cold → warm", program_name(program)));
+        }
     }
-    header.insert(header.end(), {"mean cold", "mean warm"});
+    if (with_intervals)
+        header.insert(header.end(), {"mean cold", "mean warm"});
+    else
+        header.push_back("mean cold → warm");
     TableRows rows;
     std::vector<std::string> baseline_row{table.baseline, start_text(table.baseline_start_ms)};
     baseline_row.resize(header.size(), "1×");
@@ -75,27 +93,39 @@ ColdWarmCells cold_warm_cells(const ColdWarmTable& table, bool with_intervals) {
     for (const ColdWarmRow& row : table.rows) {
         std::vector<std::string> cells{row.build, start_text(row.start_ms)};
         for (const ProgramColdWarm& program : row.programs) {
-            cells.push_back(multiple_text(program.cold, false, false));
-            cells.push_back(warm_text(program, with_intervals));
+            if (with_intervals) {
+                cells.push_back(multiple_text(program.cold, false, false));
+                cells.push_back(warm_text(program, true));
+            } else {
+                cells.push_back(cold_to_warm(program));
+            }
             below |= program.below_warm_size;
             warming |= program.still_warming_up;
         }
-        cells.push_back(mean_text(row.mean_cold));
-        cells.push_back(mean_text(row.mean_warm));
+        if (with_intervals) {
+            cells.push_back(mean_text(row.mean_cold));
+            cells.push_back(mean_text(row.mean_warm));
+        } else {
+            cells.push_back(mean_text(row.mean_cold) + " → " + mean_text(row.mean_warm));
+        }
         rows.push_back(std::move(cells));
     }
     std::vector<std::string>& notes = cells_out.notes;
     notes.push_back(fmt::format(
-        "Each build's time over {0}'s; cold: at each program's smallest size, warm: at its warm "
-        "size{1}; mean: the geometric mean over the programs. start ms: the median wall time "
-        "less the kernel's at the smallest sizes, the runtime's start and its files.",
-        table.baseline, with_intervals ? ", with its 95 % interval" : ""));
-    notes.push_back(warm_sizes_note(table) + ".");
+        "Each build's time over {}'s: cold at each program's smallest size, warm at its warm "
+        "size{};\n  mean: the geometric mean over the programs.",
+        table.baseline, with_intervals ? fmt::format(" (its {} interval)", level_text()) : ""));
+    notes.push_back(
+        "start ms: the median wall time less the kernel's at the smallest sizes: the runtime's "
+        "start, its files.");
+    notes.push_back(warm_sizes_note(table));
     if (below)
-        notes.push_back("†: the build stopped below the warm size; compared at its largest.");
+        notes.push_back(
+            "†: compared at a smaller size: the build was not measured, or failed, at the warm "
+            "size.");
     if (warming)
         notes.push_back(
-            "↓: its time over the baseline's still fell from the size below beyond both "
+            "↓: its time over the baseline's still fell from the size below, beyond both "
             "intervals: still warming up.");
     cells_out.header = std::move(header);
     cells_out.rows = std::move(rows);

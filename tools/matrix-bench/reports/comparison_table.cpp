@@ -40,6 +40,7 @@ Cell verdict_cell(const BuildFigures& figures) {
     cell.marks.failed = failed;
     cell.marks.wrong = !failed && result.verdict.outcome == Verdict::Outcome::wrong;
     // A build the size ladder left out has nothing to check.
+    cell.marks.not_measured = !result.measured();
     cell.marks.unchecked =
         !failed && result.measured() && result.verdict.outcome == Verdict::Outcome::unchecked;
     // The terminal has no room for the whole text: a failure's reason, or

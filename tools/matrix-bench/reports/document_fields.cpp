@@ -234,7 +234,7 @@ void read_cpu(const json* saved, SavedRun& run) {
             run.probe_medians_ms.push_back(median->get<double>());
 }
 
-const std::array fields = {
+const std::array document_keys = {
     // Read before this table, by upgraded_document (saved_format.hpp).
     DocumentField{"format_version",
                   [](const ReportInput&) -> Value { return json(results_format_version); }},
@@ -303,6 +303,6 @@ const std::array fields = {
 
 }  // namespace
 
-std::span<const DocumentField> document_fields() { return fields; }
+std::span<const DocumentField> document_fields() { return document_keys; }
 
 }  // namespace matrix_bench

@@ -161,6 +161,7 @@ Html verdict_cell(const TableRow& row, const Cell& cell) {
     };
     if (cell.marks.failed || cell.marks.wrong) return marked("bad", "✘");
     if (cell.marks.unchecked) return marked("warn", "?");
+    if (cell.marks.not_measured) return element("td", cell.text);  // no result to judge
     return marked("good", "✔");
 }
 

@@ -45,11 +45,12 @@ inline constexpr const char* imprecise_mark = "!";
 inline constexpr const char* other_work_mark = "≠";
 
 struct CellMarks {
-    bool imprecise = false;   // the precision asked for was not reached
-    bool other_work = false;  // a ratio of results not of the same work
-    bool failed = false;      // the case failed
-    bool wrong = false;       // its result is wrong
-    bool unchecked = false;   // its result was not checked
+    bool imprecise = false;     // the precision asked for was not reached
+    bool other_work = false;    // a ratio of results not of the same work
+    bool failed = false;        // the case failed
+    bool wrong = false;         // its result is wrong
+    bool unchecked = false;     // its result was not checked
+    bool not_measured = false;  // the size ladder left the build out of the case
 };
 
 // A verdict longer than this has a brief form for the terminal.
