@@ -46,6 +46,8 @@ builds=(
     "csharp csharp"
     "cpython python python3"
     "pypy python pypy3"
+    "luajit luajit"
+    "ruby ruby"
 )
 
 # Defaults for about a quarter of an hour here: CPython's inversion and
