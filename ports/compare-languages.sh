@@ -48,6 +48,7 @@ builds=(
     "pypy python pypy3"
     "luajit luajit"
     "ruby ruby"
+    "ocaml ocaml"
 )
 
 # Defaults for about a quarter of an hour here: CPython's inversion and
