@@ -49,6 +49,7 @@ builds=(
     "luajit luajit"
     "ruby ruby"
     "ocaml ocaml"
+    "lisp lisp"
 )
 
 # Defaults for about a quarter of an hour here: CPython's inversion and
