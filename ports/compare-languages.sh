@@ -50,6 +50,7 @@ builds=(
     "ruby ruby"
     "ocaml ocaml"
     "lisp lisp"
+    "haskell haskell"
 )
 
 # Defaults for about a quarter of an hour here: CPython's inversion and
