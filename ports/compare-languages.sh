@@ -51,6 +51,7 @@ builds=(
     "ocaml ocaml"
     "lisp lisp"
     "haskell haskell"
+    "perl perl"
 )
 
 # Defaults for about a quarter of an hour here: CPython's inversion and
