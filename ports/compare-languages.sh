@@ -52,6 +52,7 @@ builds=(
     "lisp lisp"
     "haskell haskell"
     "perl perl"
+    "php php"
 )
 
 # Defaults for about a quarter of an hour here: CPython's inversion and
