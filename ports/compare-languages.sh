@@ -53,6 +53,7 @@ builds=(
     "haskell haskell"
     "perl perl"
     "php php"
+    "racket racket"
 )
 
 # Defaults for about a quarter of an hour here: CPython's inversion and
