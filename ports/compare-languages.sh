@@ -54,6 +54,7 @@ builds=(
     "perl perl"
     "php php"
     "racket racket"
+    "erlang erlang"
 )
 
 # Defaults for about a quarter of an hour here: CPython's inversion and
