@@ -55,6 +55,7 @@ builds=(
     "php php"
     "racket racket"
     "erlang erlang"
+    "elixir elixir"
 )
 
 # Defaults for about a quarter of an hour here: CPython's inversion and
