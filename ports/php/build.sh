@@ -36,7 +36,7 @@ for source in "$sources"/*.php; do "$php" -n -l "$source" >/dev/null; done
 # -n: no php.ini changes the run; every setting is here. OPcache's tracing
 # JIT compiles the hot loops (PHP's own, shipped with it); no memory limit
 # but the machine's; a warning, should one arise, goes to standard error.
-options="-n -d zend_extension=opcache -d opcache.enable_cli=1 -d opcache.jit=tracing"
+options="-n -d extension=ffi -d zend_extension=opcache -d opcache.enable_cli=1 -d opcache.jit=tracing"
 options+=" -d opcache.jit_buffer_size=64M -d memory_limit=-1 -d display_errors=stderr"
 quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 for program in gauss-jordan dense-product dense-addition; do

@@ -7,14 +7,16 @@ require_once __DIR__ . '/matrix_run.php';
 
 function add(int $n, array $a, array $b, array $c): array
 {
+    $rounded = rounding_register();
     for ($i = 0; $i < $n; $i++) {
         $aRow = $a[$i];
         $bRow = $b[$i];
-        $sums = [];
+        $cRow = $c[$i];
         for ($j = 0; $j < $n; $j++) {
-            $sums[] = $aRow[$j] + $bRow[$j];
+            $rounded[0] = $aRow[$j] + $bRow[$j];
+            $cRow[$j] = $rounded[0];
         }
-        $c[$i] = round_all($sums);
+        $c[$i] = $cRow;
     }
     return $c;
 }

@@ -5,28 +5,22 @@ declare(strict_types=1);
 
 require_once __DIR__ . '/matrix_run.php';
 
-// For each (i, k), the row of products b[k][j] * x is rounded to single
-// before it is added (the exact double product added unrounded would be a
-// fused multiply-add), and then the row of sums: a row at a time, so that
-// the rounding runs in pack's C loop and not in two calls per element.
 function multiply(int $n, array $a, array $b, array $c): array
 {
+    // Each product is rounded before it is added (the exact double product
+    // added unrounded would be a fused multiply-add), then the sum.
+    $rounded = rounding_register();
     for ($i = 0; $i < $n; $i++) {
         $aRow = $a[$i];
         $cRow = $c[$i];
         for ($k = 0; $k < $n; $k++) {
             $x = $aRow[$k];
             $bRow = $b[$k];
-            $products = [];
             for ($j = 0; $j < $n; $j++) {
-                $products[] = $bRow[$j] * $x;
+                $rounded[0] = $bRow[$j] * $x;
+                $rounded[0] = $rounded[0] + $cRow[$j];
+                $cRow[$j] = $rounded[0];
             }
-            $products = round_all($products);
-            $sums = [];
-            for ($j = 0; $j < $n; $j++) {
-                $sums[] = $products[$j] + $cRow[$j];
-            }
-            $cRow = round_all($sums);
         }
         $c[$i] = $cRow;
     }

@@ -6,12 +6,13 @@ declare(strict_types=1);
 
 require_once __DIR__ . '/matrix_run.php';
 
-// The inverse as rows, or null when the matrix is singular. Each row
-// operation runs over the whole row, rounded a row at a time: the quotients;
-// the products, each rounded before it is subtracted; the differences.
+// The inverse as rows, or null when the matrix is singular. Every quotient,
+// product and difference is rounded to single by the register, each
+// product before it is subtracted.
 function invert(int $n, array $matrix): ?array
 {
     $singularThreshold = single(1e-12);
+    $rounded = rounding_register();
     $width = 2 * $n;
     $rows = [];
     for ($r = 0; $r < $n; $r++) {
@@ -36,28 +37,25 @@ function invert(int $n, array $matrix): ?array
         if ($pivot !== $i) {
             [$rows[$i], $rows[$pivot]] = [$rows[$pivot], $rows[$i]];
         }
-        $pivotValue = $rows[$i][$i];
-        $quotients = [];
-        foreach ($rows[$i] as $value) {
-            $quotients[] = $value / $pivotValue;
+        $pivotRow = $rows[$i];
+        $pivotValue = $pivotRow[$i];
+        for ($c = 0; $c < $width; $c++) {
+            $rounded[0] = $pivotRow[$c] / $pivotValue;
+            $pivotRow[$c] = $rounded[0];
         }
-        $pivotRow = $rows[$i] = round_all($quotients);
+        $rows[$i] = $pivotRow;
         for ($r = 0; $r < $n; $r++) {
             $row = $rows[$r];
             $factor = $row[$i];
             if ($r === $i || $factor == 0.0) {   // also -0; a NaN factor is not zero
                 continue;
             }
-            $products = [];
             for ($c = 0; $c < $width; $c++) {
-                $products[] = $pivotRow[$c] * $factor;
+                $rounded[0] = $pivotRow[$c] * $factor;
+                $rounded[0] = $row[$c] - $rounded[0];
+                $row[$c] = $rounded[0];
             }
-            $products = round_all($products);
-            $differences = [];
-            for ($c = 0; $c < $width; $c++) {
-                $differences[] = $row[$c] - $products[$c];
-            }
-            $rows[$r] = round_all($differences);
+            $rows[$r] = $row;
         }
     }
     return array_map(fn (array $row): array => array_slice($row, $n), $rows);

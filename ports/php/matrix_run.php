@@ -17,6 +17,15 @@ final class RunFailed extends Exception
 // a damaged header cannot make the reader ask for gigabytes first.
 const READ_CHUNK_BYTES = 1 << 24;
 
+// A one-element C float array (PHP's FFI): storing a float in it rounds it
+// to single as C's conversion does (NaN payloads kept, overflow rounded as
+// the hardware rounds it), and reading it back gives that single. A third
+// of the time of pack and unpack, which the other forms use.
+function rounding_register(): FFI\CData
+{
+    return FFI::new('float[1]');
+}
+
 // $x rounded to single. pack('g') converts as C does: NaN payloads kept,
 // overflow rounded as the hardware rounds it.
 function single(float $x): float
