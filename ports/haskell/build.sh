@@ -27,10 +27,11 @@ cp "$here"/*.hs "$sources"/
 
 # -O2 with GHC's native code generator, which has no fused multiply-add;
 # nothing loosens IEEE arithmetic (GHC has no fast-math flag).
-# -rtsopts=none: the runtime reads no +RTS options from the command line,
-# so that every argument is the program's (and ignored).
+# -rtsopts=ignoreAll: the runtime takes no options from the command line
+# (+RTS included) nor from GHCRTS, so that every argument is the program's
+# (and ignored).
 cd "$sources"
 for program in gauss-jordan dense-product dense-addition; do
     module=$(sed -E 's/(^|-)(.)/\U\2/g' <<<"$program")
-    ghc -O2 -rtsopts=none -v0 -outputdir "$sources/$program" -o "$out/$program" "$module.hs"
+    ghc -O2 -rtsopts=ignoreAll -v0 -outputdir "$sources/$program" -o "$out/$program" "$module.hs"
 done
