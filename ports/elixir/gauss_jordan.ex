@@ -13,8 +13,8 @@ defmodule GaussJordan do
           do: row ++ for(c <- 0..(n - 1), do: if(c == r, do: 1.0, else: 0.0))
 
     try do
-      augmented
-      |> then(&Enum.reduce(0..(n - 1), &1, fn i, rows -> eliminate(i, rows, threshold) end))
+      0..(n - 1)
+      |> Enum.reduce(augmented, fn i, rows -> eliminate(i, rows, threshold) end)
       |> Enum.map(&Enum.drop(&1, n))
     catch
       :singular -> :singular

@@ -16,8 +16,7 @@ invert(N, Matrix) ->
 
 %% Pivot column I (1-based) over the rows.
 eliminate(I, Rows, Threshold) ->
-    {Above, Candidates} = lists:split(I - 1, Rows),
-    [First | Below] = Candidates,
+    [First | Below] = lists:nthtail(I - 1, Rows),
     {Pivot, Best} = best_row(I, Below, I + 1, I, single:magnitude(lists:nth(I, First))),
     single:at_most(Best, Threshold) andalso throw(singular), % a NaN best carries on
     Swapped = case Pivot of
@@ -27,7 +26,6 @@ eliminate(I, Rows, Threshold) ->
     PivotRow0 = lists:nth(I, Swapped),
     PivotValue = lists:nth(I, PivotRow0),
     PivotRow = [single:divide(X, PivotValue) || X <- PivotRow0],
-    _ = Above,
     [case R of
          I -> PivotRow;
          _ -> subtract_scaled(Row, PivotRow, lists:nth(I, Row))
