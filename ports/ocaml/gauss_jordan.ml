@@ -2,8 +2,10 @@
    partial pivoting on the n-by-2n augmented matrix [T | I]. *)
 open Bigarray
 
-let get = Array1.unsafe_get
-let set = Array1.unsafe_set
+(* Typed, so that each access compiles to a load or store of a float32, not
+   a call of the generic Bigarray accessor. *)
+let[@inline] get (w : Matrix_run.floats) index = Array1.unsafe_get w index
+let[@inline] set (w : Matrix_run.floats) index value = Array1.unsafe_set w index value
 
 (* A pivot column whose largest magnitude is at most this is singular. *)
 let singular_threshold = Matrix_run.single 1e-12
