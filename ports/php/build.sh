@@ -3,7 +3,9 @@
 # each one's syntax, and writes the three programs as wrappers that run php
 # on them. FORM, where given, is a folder of forms/ whose files take the
 # place of the sources of the same name: another form of the same loops,
-# measured against this one (docs/languages/php.md).
+# measured against this one (docs/languages/php.md). PHP_OPTIONS, where
+# set, takes the place of the interpreter's options below (to measure the
+# port without the JIT, say).
 # Usage: build.sh OUTDIR [FORM]
 set -euo pipefail
 
