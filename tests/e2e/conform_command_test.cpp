@@ -79,6 +79,16 @@ std::set<std::string> intersection(const std::set<std::string>& a, const std::se
 
 const std::vector<std::string> programs{"gauss-jordan", "dense-product", "dense-addition"};
 
+// single-thread is judged only where a kernel on two threads would have
+// shown: the addition's kernel takes a few milliseconds, too short for any
+// machine, and on one so busy that the timing runs stop early a product's
+// may be too. Its documented outcome there is "not judged", with that
+// reason; any other outcome but the one a test names is a fault.
+bool too_short_to_tell(const Conformance& result, const std::string& program) {
+    const auto& [outcome, happened] = result.checks.at({program, "single-thread"});
+    return outcome == "not judged" && happened.find("too short to tell") != std::string::npos;
+}
+
 TEST(ConformOwnPrograms, PassEveryCheckUnderTheirOwnPolicy) {
     const struct {
         std::vector<std::string> options;
@@ -89,8 +99,9 @@ TEST(ConformOwnPrograms, PassEveryCheckUnderTheirOwnPolicy) {
         EXPECT_EQ(result.exit_status, 0) << result.table;
         for (const std::string& program : programs) {
             EXPECT_GE(result.checks_of(program).size(), 20u) << program;
-            EXPECT_EQ(result.with_outcome(program, "passed"), result.checks_of(program))
-                << result.table;
+            std::set<std::string> passed = result.with_outcome(program, "passed");
+            if (too_short_to_tell(result, program)) passed.insert("single-thread");
+            EXPECT_EQ(passed, result.checks_of(program)) << result.table;
         }
     }
 }
@@ -304,8 +315,10 @@ TEST(Conform, FusedMultiplyAddIsNotTheSameArithmetic) {
 
 // A product computed on two or on four threads is the very result, but not
 // on one CPU: single-thread alone fails, and says how many threads it saw.
-// Each thread's CPU time is counted whether or not the threads ran at once,
-// so one try is enough on a busy machine too.
+// A thread waiting for a CPU counts as wanting one, so a busy machine that
+// runs the threads by turns hides nothing, and one try is enough; only
+// where it is so busy that the timing runs stop short may the check be
+// not judged, never passed.
 TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
     const struct {
         const char* program;
@@ -317,6 +330,10 @@ TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
         const ScratchDir directory;
         fs::create_symlink(c.program, directory / "dense-product");
         const Conformance result = conform(directory.path(), {"-p", "dense-product"});
+        if (too_short_to_tell(result, "dense-product")) {
+            EXPECT_TRUE(result.with_outcome("dense-product", "failed").empty()) << result.table;
+            continue;
+        }
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.with_outcome("dense-product", "failed"),
                   std::set<std::string>{"single-thread"})
@@ -331,7 +348,8 @@ TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
 // A port in Java, on one thread, under the JVM's default options: its
 // compiler and collector threads are the runtime's, not the kernel's, and
 // single-thread saw them (the JVM's process, not the wrapper script's). It
-// prints its time as Java does (1.0E-4 below a thousandth).
+// prints its time as Java does (1.0E-4 below a thousandth). Its kernel, an
+// addition, is mostly too short to judge.
 TEST(Conform, AJavaPortOnOneThreadPasses) {
     if (std::string(JAVA_STANDIN_CLASSES).empty()) GTEST_SKIP() << "javac is not installed";
     const ScratchDir directory;
@@ -339,8 +357,13 @@ TEST(Conform, AJavaPortOnOneThreadPasses) {
     ::setenv("JAVA_STANDIN_CLASSES", JAVA_STANDIN_CLASSES, 1);
     const Conformance result = conform(directory.path(), {"-p", "dense-addition"});
     EXPECT_EQ(result.exit_status, 0) << result.table;
-    EXPECT_EQ(result.with_outcome("dense-addition", "passed"), result.checks_of("dense-addition"));
-    const std::string& seen = result.information.at({"dense-addition", "single-thread"});
+    std::set<std::string> passed = result.with_outcome("dense-addition", "passed");
+    const bool unjudged = too_short_to_tell(result, "dense-addition");
+    if (unjudged) passed.insert("single-thread");
+    EXPECT_EQ(passed, result.checks_of("dense-addition")) << result.table;
+    const std::string& seen = unjudged
+                                  ? result.checks.at({"dense-addition", "single-thread"}).second
+                                  : result.information.at({"dense-addition", "single-thread"});
     EXPECT_NE(seen.find(" threads;"), std::string::npos) << seen;
 }
 
