@@ -168,17 +168,23 @@ double working_thread_ms(const TimedRun& run) {
 // kernel's growth stands clear of the noise of starting a process (which
 // alone can exceed 100 ms under a sanitizer on a busy machine); for the
 // addition's small kernel it never does.
+// The growths, in words, go to `information` where they pass.
 void add_growth_problem(Program program, const TimedRun& small, const TimedRun& large,
-                        std::vector<std::string>& problems) {
+                        std::vector<std::string>& problems, std::vector<std::string>& information) {
     if (!small.ms || !large.ms || program == Program::dense_addition) return;
     const double cpu_growth = working_thread_ms(large) - working_thread_ms(small);
     const double printed_growth = *large.ms - *small.ms;
-    if (cpu_growth >= 100 && printed_growth < least_printed_share_of_cpu_growth * cpu_growth)
-        problems.push_back(fmt::format(
-            "from n = {} to n = {} the working thread's CPU time grew by {:.0f} ms and the "
-            "printed time by {}: "
-            "not in milliseconds (seconds?)",
-            small.n, large.n, cpu_growth, printed_growth));
+    const std::string growths = fmt::format(
+        "from n = {} to n = {} the working thread's CPU time grew by {:.0f} ms and the printed "
+        "time by {:.3g} ms",
+        small.n, large.n, cpu_growth, printed_growth);
+    if (cpu_growth < 100)
+        information.push_back(growths + " (judged from 100 ms)");
+    else if (printed_growth < least_printed_share_of_cpu_growth * cpu_growth)
+        problems.push_back(growths + ": not in milliseconds (seconds?)");
+    else
+        information.push_back(fmt::format("{} (at least {:.0f} ms needed)", growths,
+                                          least_printed_share_of_cpu_growth * cpu_growth));
 }
 
 // The kernel on one thread: failed where the threads computed at once,
@@ -321,9 +327,11 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
     std::vector<std::string> units = ended_well(timed.run);
     add_unit_problems(program.program, first, units);
     for (const TimedRun& run : runs) add_unit_problems(program.program, run, units);
-    add_growth_problem(program.program, first, runs.back(), units);
+    std::vector<std::string> growths;
+    add_growth_problem(program.program, first, runs.back(), units, growths);
     results.push_back(
         judged(program, "time-in-milliseconds", units_expected(timed.n), units, &timed.run));
+    if (units.empty()) results.back().information = growths;
 
     results.push_back(single_thread_check(program, first, runs, thread_expected(timed.n)));
 
