@@ -240,6 +240,23 @@ std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
     return runs;
 }
 
+// single-thread compares the largest run with those of at most half its
+// side length; where the growing sizes passed far below half (256, then
+// 512 and 880), one more run at half of it, so that a runtime's compiler
+// threads, which a short run's exit cuts off, have had about the time to
+// finish their work there too. Kept in the order of side lengths.
+void add_half_size_run(ProgramUnderTest& program, std::vector<TimedRun>& runs) {
+    const std::int32_t half = runs.back().n / 2;
+    std::int32_t below = 0;
+    for (const TimedRun& run : runs)
+        if (run.n <= half) below = std::max(below, run.n);
+    if (below >= half * 9 / 10 || given_up(program)) return;
+    TimedRun run = timed_run(program, half);
+    const auto place =
+        std::find_if(runs.begin(), runs.end(), [half](const TimedRun& r) { return r.n > half; });
+    runs.insert(place, std::move(run));
+}
+
 // The least time printed by the runs before the stalled one, and by one more
 // of the stalled run's size taken just before it: the least, because a
 // machine's noise only ever adds to a time, and a baseline that the noise
@@ -321,8 +338,8 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
 
     const TimedRun first{first_run_size, program.first_run->run, program.first_run->kernel_ms,
                          program.first_run->threads};
-    const std::vector<TimedRun> runs =
-        growing_runs(program, timed_run(program, 2 * first_run_size));
+    std::vector<TimedRun> runs = growing_runs(program, timed_run(program, 2 * first_run_size));
+    add_half_size_run(program, runs);
     const TimedRun& timed = runs.back();
     std::vector<std::string> units = ended_well(timed.run);
     add_unit_problems(program.program, first, units);
