@@ -80,13 +80,18 @@ std::set<std::string> intersection(const std::set<std::string>& a, const std::se
 const std::vector<std::string> programs{"gauss-jordan", "dense-product", "dense-addition"};
 
 // single-thread is judged only where a kernel on two threads would have
-// shown: the addition's kernel takes a few milliseconds, too short for any
-// machine, and on one so busy that the timing runs stop early a product's
-// may be too. Its documented outcome there is "not judged", with that
-// reason; any other outcome but the one a test names is a fault.
-bool too_short_to_tell(const Conformance& result, const std::string& program) {
+// shown: not where the kernel is too short (the addition's takes a few
+// milliseconds; on a machine so busy that the timing runs stop early a
+// product's may too), nor where fewer than two CPUs were free for the
+// program's threads, so that two of them could hardly run at once (the
+// suite's own tests keep the machine that busy at times). Its documented
+// outcome there is "not judged", with one of those reasons; a test accepts
+// it only with them.
+bool machine_cannot_tell(const Conformance& result, const std::string& program) {
     const auto& [outcome, happened] = result.checks.at({program, "single-thread"});
-    return outcome == "not judged" && happened.find("too short to tell") != std::string::npos;
+    return outcome == "not judged" &&
+           (happened.find("too short to tell") != std::string::npos ||
+            happened.find("too few to see two threads at once") != std::string::npos);
 }
 
 TEST(ConformOwnPrograms, PassEveryCheckUnderTheirOwnPolicy) {
@@ -100,7 +105,7 @@ TEST(ConformOwnPrograms, PassEveryCheckUnderTheirOwnPolicy) {
         for (const std::string& program : programs) {
             EXPECT_GE(result.checks_of(program).size(), 20u) << program;
             std::set<std::string> passed = result.with_outcome(program, "passed");
-            if (too_short_to_tell(result, program)) passed.insert("single-thread");
+            if (machine_cannot_tell(result, program)) passed.insert("single-thread");
             EXPECT_EQ(passed, result.checks_of(program)) << result.table;
         }
     }
@@ -316,9 +321,8 @@ TEST(Conform, FusedMultiplyAddIsNotTheSameArithmetic) {
 // A product computed on two or on four threads is the very result, but not
 // on one CPU: single-thread alone fails, and says how many threads it saw.
 // A thread waiting for a CPU counts as wanting one, so a busy machine that
-// runs the threads by turns hides nothing, and one try is enough; only
-// where it is so busy that the timing runs stop short may the check be
-// not judged, never passed.
+// runs the threads by turns hides much less than their CPU times would; a
+// machine too busy to tell may leave the check not judged, never passed.
 TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
     const struct {
         const char* program;
@@ -330,7 +334,7 @@ TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
         const ScratchDir directory;
         fs::create_symlink(c.program, directory / "dense-product");
         const Conformance result = conform(directory.path(), {"-p", "dense-product"});
-        if (too_short_to_tell(result, "dense-product")) {
+        if (machine_cannot_tell(result, "dense-product")) {
             EXPECT_TRUE(result.with_outcome("dense-product", "failed").empty()) << result.table;
             continue;
         }
@@ -358,7 +362,7 @@ TEST(Conform, AJavaPortOnOneThreadPasses) {
     const Conformance result = conform(directory.path(), {"-p", "dense-addition"});
     EXPECT_EQ(result.exit_status, 0) << result.table;
     std::set<std::string> passed = result.with_outcome("dense-addition", "passed");
-    const bool unjudged = too_short_to_tell(result, "dense-addition");
+    const bool unjudged = machine_cannot_tell(result, "dense-addition");
     if (unjudged) passed.insert("single-thread");
     EXPECT_EQ(passed, result.checks_of("dense-addition")) << result.table;
     const std::string& seen = unjudged

@@ -18,12 +18,13 @@ using Verdict = ThreadJudgement::Verdict;
 constexpr double reading_interval_ms = 5;
 constexpr double tick_ms = 4;  // a running thread's time is accounted at ticks
 
-// A stretch of a run: the threads that want a CPU throughout it, and the
-// share of that time each of them gets one.
+// A stretch of a run: the threads that want a CPU throughout it, the share
+// of that time each of them gets one, and the CPUs idle meanwhile.
 struct Stretch {
     double ms = 0;
     std::vector<int> wanting;
     double served = 1;
+    double idle_cpus = 13;
 };
 
 // Readings every 5 ms, each thread's times rounded down to the tick as the
@@ -33,7 +34,7 @@ std::vector<ProcessReading> readings_of(const std::vector<Stretch>& stretches,
                                         const std::map<int, double>& exits_after_ms = {}) {
     std::map<int, ThreadTimesRead> times;
     std::vector<ProcessReading> readings;
-    double wall = 0;
+    double wall = 0, idle = 0;
     for (const Stretch& stretch : stretches)
         for (double done = 0; done < stretch.ms; done += reading_interval_ms) {
             const double step = std::min(reading_interval_ms, stretch.ms - done);
@@ -44,7 +45,8 @@ std::vector<ProcessReading> readings_of(const std::vector<Stretch>& stretches,
                 t.wait_ms += step * (1 - stretch.served);
             }
             wall += step;
-            ProcessReading reading{wall, {}};
+            idle += step * stretch.idle_cpus;
+            ProcessReading reading{wall, {}, idle};
             for (const auto& [id, t] : times) {
                 const auto exit = exits_after_ms.find(id);
                 if (exit != exits_after_ms.end() && wall > exit->second) continue;
@@ -68,17 +70,19 @@ struct ModelProgram {
     double served = 1;
     double jit_ms = 0;
     bool migrates = false;  // the runtime moves the working thread every 10 ms
+    double idle_cpus = 13;  // besides those the program runs on
 };
 
 std::vector<Stretch> kernel_stretches(const ModelProgram& p, double wall_ms) {
     std::vector<int> workers;
     for (int i = 0; i < p.threads; ++i) workers.push_back(10 + i);
     std::vector<Stretch> stretches;
-    if (!p.migrates) return {{wall_ms, workers, p.served}};
+    if (!p.migrates) return {{wall_ms, workers, p.served, p.idle_cpus}};
     for (double done = 0; done < wall_ms; done += 10)
         stretches.push_back({std::min(10.0, wall_ms - done),
                              {static_cast<int>(done / 10) % 3 == 0 ? 10 : 20},
-                             p.served});
+                             p.served,
+                             p.idle_cpus});
     return stretches;
 }
 
@@ -88,12 +92,12 @@ std::vector<SizedThreadUse> timing_runs(const ModelProgram& p) {
         const double kernel_wall =
             p.kernel_ms_at_1024 * std::pow(n / 1024.0, 3) / p.threads / p.served;
         std::vector<Stretch> run;
-        if (p.jit_ms > 0) run.push_back({p.jit_ms, {1, 2}, p.served});
-        run.push_back({150 - p.jit_ms, {1}, p.served});
+        if (p.jit_ms > 0) run.push_back({p.jit_ms, {1, 2}, p.served, p.idle_cpus});
+        run.push_back({150 - p.jit_ms, {1}, p.served, p.idle_cpus});
         const double jit_beside = std::min(p.jit_ms, kernel_wall);
-        if (jit_beside > 0) run.push_back({jit_beside, {10, 2}, p.served});
+        if (jit_beside > 0) run.push_back({jit_beside, {10, 2}, p.served, p.idle_cpus});
         for (const Stretch& s : kernel_stretches(p, kernel_wall - jit_beside)) run.push_back(s);
-        run.push_back({10, {1}, p.served});
+        run.push_back({10, {1}, p.served, p.idle_cpus});
         const double kernel_end = 150 + kernel_wall;
         std::map<int, double> exits;
         for (int i = 1; i < p.threads; ++i) exits[10 + i] = kernel_end;
@@ -112,20 +116,25 @@ TEST(ThreadJudgement, TellsOneWorkingThreadFromAKernelOnSeveral) {
         {"one thread moved between OS threads every 10 ms",
          {.migrates = true},
          Verdict::one_thread},
-        {"one thread on a busy machine, a third of the time on a CPU",
-         {.served = 1.0 / 3, .migrates = true},
+        {"the same with one CPU idle besides its own",
+         {.migrates = true, .idle_cpus = 1},
          Verdict::one_thread},
         {"a JIT thread beside it for 120 ms", {.jit_ms = 120}, Verdict::one_thread},
-        {"the same on a busy machine, both threads sharing one CPU",
-         {.served = 0.5, .jit_ms = 120},
-         Verdict::one_thread},
+        {"one thread on a busy machine, a third of the time on a CPU, none idle",
+         {.served = 1.0 / 3, .migrates = true, .idle_cpus = 0},
+         Verdict::not_judged},
+        {"a JIT thread beside it, both sharing one CPU, none idle",
+         {.served = 0.5, .jit_ms = 120, .idle_cpus = 0},
+         Verdict::not_judged},
         {"two threads with a CPU each", {.threads = 2}, Verdict::several_threads},
-        {"two threads sharing one CPU (no CPU free)",
-         {.threads = 2, .served = 0.5},
+        {"two threads sharing one CPU, none idle",
+         {.threads = 2, .served = 0.5, .idle_cpus = 0},
          Verdict::several_threads},
         {"two threads, a JIT beside them", {.threads = 2, .jit_ms = 120}, Verdict::several_threads},
         {"four threads", {.threads = 4}, Verdict::several_threads},
-        {"four threads on two CPUs", {.threads = 4, .served = 0.5}, Verdict::several_threads},
+        {"four threads on two CPUs, none idle",
+         {.threads = 4, .served = 0.5, .idle_cpus = 0},
+         Verdict::several_threads},
         {"a kernel of 3 ms: too short to tell", {.kernel_ms_at_1024 = 3}, Verdict::not_judged},
         {"the same on two threads: not passed either",
          {.kernel_ms_at_1024 = 3, .threads = 2},
@@ -146,6 +155,9 @@ TEST(ThreadJudgement, TheFiguresNameTheThreadsAndTheReason) {
     const ThreadJudgement short_kernel = judge_threads(timing_runs({.kernel_ms_at_1024 = 3}));
     EXPECT_NE(short_kernel.figures.find("too short to tell"), std::string::npos)
         << short_kernel.figures;
+    const ThreadJudgement busy = judge_threads(timing_runs({.served = 0.5, .idle_cpus = 0.5}));
+    EXPECT_NE(busy.figures.find("1.0 CPUs free); fewer than 2 CPUs free"), std::string::npos)
+        << busy.figures;
 }
 
 // A printed time cannot buy a verdict: a kernel too short to tell stays

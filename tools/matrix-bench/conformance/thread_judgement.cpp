@@ -66,10 +66,10 @@ ThreadJudgement judge_threads(const std::vector<SizedThreadUse>& runs) {
         "n = {}: {} thread{}; from n = {} the working thread's CPU time grew by {:.0f} ms, to "
         "{:.0f} ms, and the time computed beside it by {:.0f} ms, to {:.0f} ms from at most "
         "{:.0f} ms at that side length or less (allowed {:.0f} ms; at most {:.2f} CPUs wanted "
-        "at once, over {:.0f} ms)",
+        "at once, over {:.0f} ms; {:.1f} CPUs free)",
         largest.n, use.threads, use.threads == 1 ? "" : "s", reference->n, one_growth,
         use.one_thread_ms(), parallel_growth, use.parallel_ms, background, allowed,
-        std::max(1.0, use.concurrency), use.stretch_ms);
+        std::max(1.0, use.concurrency), use.stretch_ms, use.free_cpus);
     if (parallel_growth > allowed) return {Verdict::several_threads, figures};
     if (second_thread <= allowed)
         return {Verdict::not_judged,
@@ -77,6 +77,12 @@ ThreadJudgement judge_threads(const std::vector<SizedThreadUse>& runs) {
                                       "computing as long would have added about {:.0f} ms, "
                                       "within the allowance: the kernel is too short to tell",
                                       printed_growth, std::max(0.0, second_thread))};
+    if (use.free_cpus < least_free_cpus)
+        return {Verdict::not_judged,
+                figures + fmt::format("; fewer than {:.0f} CPUs free for the program's threads "
+                                      "(the idle ones and those they ran on): too few to see "
+                                      "two threads at once",
+                                      least_free_cpus)};
     return {Verdict::one_thread, figures};
 }
 

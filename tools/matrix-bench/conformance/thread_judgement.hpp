@@ -18,6 +18,12 @@ namespace matrix_bench {
 // compiler threads, which vary by tens of them from run to run at any size.
 inline constexpr double parallel_share_of_growth = 1.0 / 5;
 inline constexpr double parallel_noise_ms = 50;
+// Below this many CPUs for the program's threads (those they ran on and the
+// idle ones), a kernel's two threads may hardly overlap: the scheduler
+// serves one and leaves the other waiting, and the time computed beside
+// the first stays small. There a program is failed on what shows, but not
+// passed.
+inline constexpr double least_free_cpus = 2;
 
 struct SizedThreadUse {
     std::int32_t n = 0;

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace matrix_bench {
@@ -37,6 +39,44 @@ std::vector<int> children_of(int pid) {
         for (int child; in >> child;) children.push_back(child);
     }
     return children;
+}
+
+// "0-3,8,10-11" as the CPUs it names.
+std::vector<int> cpu_list(const std::string& text) {
+    std::vector<int> cpus;
+    std::istringstream in(text);
+    for (std::string range; std::getline(in, range, ',');) {
+        const auto dash = range.find('-');
+        const int from = std::stoi(range.substr(0, dash));
+        const int to = dash == std::string::npos ? from : std::stoi(range.substr(dash + 1));
+        for (int cpu = from; cpu <= to; ++cpu) cpus.push_back(cpu);
+    }
+    return cpus;
+}
+
+// The CPUs process `pid` may run on (its affinity), from its status.
+std::vector<int> allowed_cpus(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    const std::string key = "Cpus_allowed_list:";
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(key)) return cpu_list(line.substr(key.size()));
+    return {};
+}
+
+// The idle and I/O wait time of each CPU so far, in ms, from /proc/stat.
+std::map<int, double> idle_ms_by_cpu() {
+    static const double tick_ms = 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    std::map<int, double> idle;
+    std::ifstream in("/proc/stat");
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("cpu") || line.size() < 4 || !std::isdigit(line[3])) continue;
+        std::istringstream fields(line.substr(3));
+        int cpu = 0;
+        double user = 0, nice = 0, system = 0, idle_ticks = 0, iowait = 0;
+        if (fields >> cpu >> user >> nice >> system >> idle_ticks >> iowait)
+            idle[cpu] = (idle_ticks + iowait) * tick_ms;
+    }
+    return idle;
 }
 
 }  // namespace
@@ -80,7 +120,21 @@ void ThreadTimes::read_process(int pid) {
     if (std::chrono::duration<double, std::milli>(after - before).count() > longest_reading_ms)
         return;
     reading.wall_ms = (ms_since_start(before) + ms_since_start(after)) / 2;
+    reading.idle_ms = idle_ms(pid);
     readings.push_back(std::move(reading));
+}
+
+// The idle time of the CPUs that process `pid` may run on; every CPU's
+// where its affinity cannot be read.
+double ThreadTimes::idle_ms(int pid) {
+    auto allowed = allowed_cpus_.find(pid);
+    if (allowed == allowed_cpus_.end())
+        allowed = allowed_cpus_.emplace(pid, allowed_cpus(pid)).first;
+    const std::vector<int>& cpus = allowed->second;
+    double sum = 0;
+    for (const auto& [cpu, ms] : idle_ms_by_cpu())
+        if (cpus.empty() || std::find(cpus.begin(), cpus.end(), cpu) != cpus.end()) sum += ms;
+    return sum;
 }
 
 std::optional<ThreadUse> ThreadTimes::stop() {

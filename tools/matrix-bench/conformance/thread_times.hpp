@@ -33,9 +33,11 @@ public:
 private:
     void sample();
     void read_process(int pid);
+    double idle_ms(int pid);
 
     std::atomic<bool> stopping_{false};
     std::map<int, std::vector<ProcessReading>> readings_;  // by process
+    std::map<int, std::vector<int>> allowed_cpus_;         // by process, once read
     std::thread sampler_;
 };
 

@@ -11,6 +11,7 @@ struct Totals {
     double wall_ms = 0;
     double run_ms = 0;
     double demand_ms = 0;  // on a CPU or waiting for one
+    double idle_ms = 0;
 };
 
 std::vector<Totals> totals_of(const std::vector<ProcessReading>& readings, int& threads) {
@@ -18,7 +19,7 @@ std::vector<Totals> totals_of(const std::vector<ProcessReading>& readings, int& 
     std::vector<Totals> totals;
     for (const ProcessReading& reading : readings) {
         for (const ThreadTimesRead& thread : reading.threads) last[thread.thread] = thread;
-        Totals sum{reading.wall_ms, 0, 0};
+        Totals sum{reading.wall_ms, 0, 0, reading.idle_ms};
         for (const auto& [id, thread] : last) {
             sum.run_ms += thread.run_ms;
             sum.demand_ms += thread.run_ms + thread.wait_ms;
@@ -39,6 +40,10 @@ ThreadUse thread_use(const std::vector<ProcessReading>& readings) {
     const Totals& last = totals.back();
     use.cpu_ms = last.run_ms;
     if (last.demand_ms > 0) use.served_share = last.run_ms / last.demand_ms;
+    const Totals& first = totals.front();
+    if (last.wall_ms > first.wall_ms)
+        use.free_cpus = (last.run_ms - first.run_ms + last.idle_ms - first.idle_ms) /
+                        (last.wall_ms - first.wall_ms);
     // The most that demand minus wall time grew between two readings: the
     // greatest rise of (demand - wall) over the lowest point before it.
     const auto excess = [](const Totals& t) { return t.demand_ms - t.wall_ms; };

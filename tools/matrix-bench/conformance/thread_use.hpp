@@ -22,6 +22,8 @@ struct ThreadTimesRead {
 struct ProcessReading {
     double wall_ms = 0;  // when, on a steady clock
     std::vector<ThreadTimesRead> threads;
+    // The idle time so far of the CPUs the process may run on, summed.
+    double idle_ms = 0;
 };
 
 struct ThreadUse {
@@ -32,7 +34,10 @@ struct ThreadUse {
     double stretch_ms = 0;    // that stretch's wall time
     double concurrency = 0;   // the CPUs wanted at once over it, on average
     double served_share = 1;  // the share of the whole run's demand that got a CPU
-    int threads = 0;          // threads seen
+    // The CPUs the process had, on average from its first reading to its
+    // last: those its threads ran on and the idle ones it may run on.
+    double free_cpus = 0;
+    int threads = 0;  // threads seen
     int readings = 0;
     // The CPU time of the one working thread a single-threaded kernel has,
     // wherever its runtime moved it.
