@@ -25,7 +25,9 @@ using Verdict = ThreadJudgement::Verdict;
 // of those runs. The check can fail a kernel on two threads only where the
 // second thread's time, about the printed time's growth (on a busy machine
 // the share of it that got a CPU), would exceed the allowance: where it
-// would not, the kernel is too short to tell, and nothing is judged.
+// would not, the kernel is too short to tell, and nothing is judged. Nor is
+// it where fewer than two CPUs were free: what shows there fails a
+// program, but too little may show to pass one.
 ThreadJudgement judge_threads(const std::vector<SizedThreadUse>& runs) {
     const SizedThreadUse& largest = runs.back();
     if (!largest.use)
