@@ -30,6 +30,14 @@ cp "$here"/*.ex "$out/elixir-sources"/
 [[ -z $form ]] || cp "$here/forms/$form"/*.ex "$out/elixir-sources"/
 elixirc --warnings-as-errors -o "$out/ebin" "$out/elixir-sources"/*.ex
 
+# What matrix-bench reports of this build (docs/languages.md, "The build
+# record"), and for each program the modules it loads from ebin.
+version=$("$elixir" --version)
+{
+    echo "compiler: $(grep -m1 '^Elixir' <<<"$version"), $(head -n1 <<<"$version")"
+    echo "flags: elixirc --warnings-as-errors; run: elixir --erl -noinput," \
+        "ERL_FLAGS, ERL_AFLAGS, ERL_ZFLAGS and ELIXIR_ERL_OPTIONS unset${form:+; form: $form}"
+} >"$out/build-record.txt"
 quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 for program in gauss-jordan dense-product dense-addition; do
     module=$(sed -E 's/(^|-)(.)/\U\2/g' <<<"$program")
@@ -38,4 +46,6 @@ for program in gauss-jordan dense-product dense-addition; do
     printf '#!/bin/sh\nunset ERL_FLAGS ERL_AFLAGS ERL_ZFLAGS ELIXIR_ERL_OPTIONS\nexec %s --erl -noinput -pa %s -e %s -- "$@"\n' \
         "$(quoted "$elixir")" "$(quoted "$out/ebin")" "'$module.main()'" >"$out/$program"
     chmod +x "$out/$program"
+    echo "runs $program: ebin/Elixir.$module.beam ebin/Elixir.MatrixRun.beam ebin/Elixir.Single.beam" \
+        >>"$out/build-record.txt"
 done

@@ -30,6 +30,12 @@ cp "$here"/*.erl "$out/erlang-sources"/
 [[ -z $form ]] || cp "$here/forms/$form"/*.erl "$out/erlang-sources"/
 erlc -Werror -o "$out/ebin" "$out/erlang-sources"/*.erl
 
+# What matrix-bench reports of this build (docs/languages.md, "The build
+# record"), and for each program the modules erl loads from ebin.
+{
+    echo "compiler: $("$erl" -noshell -eval 'io:put_chars(erlang:system_info(system_version)), halt().')"
+    echo "flags: erlc -Werror; run: erl -noinput, ERL_FLAGS, ERL_AFLAGS and ERL_ZFLAGS unset${form:+; form: $form}"
+} >"$out/build-record.txt"
 quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 for program in gauss-jordan dense-product dense-addition; do
     # -noinput: no shell; -extra: every argument is the program's (and
@@ -37,4 +43,5 @@ for program in gauss-jordan dense-product dense-addition; do
     printf '#!/bin/sh\nunset ERL_FLAGS ERL_AFLAGS ERL_ZFLAGS\nexec %s -noinput -pa %s -run %s main -extra "$@"\n' \
         "$(quoted "$erl")" "$(quoted "$out/ebin")" "${program//-/_}" >"$out/$program"
     chmod +x "$out/$program"
+    echo "runs $program: ebin/${program//-/_}.beam ebin/matrix_run.beam ebin/single.beam" >>"$out/build-record.txt"
 done

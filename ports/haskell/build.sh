@@ -35,3 +35,9 @@ for program in gauss-jordan dense-product dense-addition; do
     module=$(sed -E 's/(^|-)(.)/\U\2/g' <<<"$program")
     ghc -O2 -rtsopts=ignoreAll -v0 -outputdir "$sources/$program" -o "$out/$program" "$module.hs"
 done
+
+# What matrix-bench reports of this build (docs/languages.md, "The build record").
+{
+    echo "compiler: $(ghc --version)"
+    echo "flags: -O2 -rtsopts=ignoreAll${form:+; form: $form}"
+} >"$out/build-record.txt"

@@ -31,3 +31,11 @@ rm "$out/build.log"
 for program in gauss-jordan dense-product dense-addition; do
     ln -sf lisp-programs "$out/$program"
 done
+
+# What matrix-bench reports of this build (docs/languages.md, "The build
+# record"). The kernels declare their own optimisation qualities.
+{
+    echo "compiler: $(sbcl --version)"
+    echo "flags: compile-file, kernels (optimize (speed 3) (safety 0) (debug 0));" \
+        "save-lisp-and-die :executable t :save-runtime-options t${form:+; form: $form}"
+} >"$out/build-record.txt"

@@ -33,10 +33,17 @@ cp "$here"/*.lua "$sources"/
 [[ -z $form ]] || cp "$here/forms/$form"/*.lua "$sources"/
 for source in "$sources"/*.lua; do "$luajit" -b "$source" /dev/null; done
 
+# What matrix-bench reports of this build (docs/languages.md, "The build
+# record"), and for each program the sources the interpreter runs.
+{
+    echo "compiler: $("$luajit" -v | sed 's/ -- .*//')"
+    echo "flags: run: luajit with no options, LUA_PATH=luajit-sources/?.lua${form:+; form: $form}"
+} >"$out/build-record.txt"
 quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 for program in gauss-jordan dense-product dense-addition; do
     # LUA_PATH set: the modules are these sources, whatever the caller's is.
     printf '#!/bin/sh\nLUA_PATH=%s exec %s %s "$@"\n' "$(quoted "$sources/?.lua")" "$(quoted "$luajit")" \
         "$(quoted "$sources/${program//-/_}.lua")" >"$out/$program"
     chmod +x "$out/$program"
+    echo "runs $program: luajit-sources/${program//-/_}.lua luajit-sources/matrix_run.lua" >>"$out/build-record.txt"
 done

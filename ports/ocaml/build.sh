@@ -36,3 +36,9 @@ ocamlopt "${flags[@]}" -c monotonic_clock.c matrix_run.mli matrix_run.ml
 for program in gauss-jordan dense-product dense-addition; do
     ocamlopt "${flags[@]}" -o "$out/$program" monotonic_clock.o matrix_run.cmx "${program//-/_}.ml"
 done
+
+# What matrix-bench reports of this build (docs/languages.md, "The build record").
+{
+    echo "compiler: $(ocamlopt -v | sed -n 1p)"
+    echo "flags: ${flags[*]}${form:+; form: $form}"
+} >"$out/build-record.txt"

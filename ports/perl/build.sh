@@ -33,10 +33,18 @@ cp "$here"/*.pl "$here"/*.pm "$sources"/
 [[ -z $form ]] || cp "$here/forms/$form"/* "$sources"/
 for source in "$sources"/*.pl; do "$perl" -c "$source" 2>/dev/null || "$perl" -c "$source"; done
 
+# What matrix-bench reports of this build (docs/languages.md, "The build
+# record"), and for each program the sources the interpreter runs.
+{
+    version=$("$perl" --version)
+    echo "compiler: $(grep -m1 . <<<"$version")"
+    echo "flags: run: perl with no options, PERL5LIB, PERL5OPT and PERLLIB unset${form:+; form: $form}"
+} >"$out/build-record.txt"
 quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 for program in gauss-jordan dense-product dense-addition; do
     # No PERL5LIB or PERL5OPT changes the run.
     printf '#!/bin/sh\nunset PERL5LIB PERL5OPT PERLLIB\nexec %s %s "$@"\n' "$(quoted "$perl")" \
         "$(quoted "$sources/${program//-/_}.pl")" >"$out/$program"
     chmod +x "$out/$program"
+    echo "runs $program: perl-sources/${program//-/_}.pl perl-sources/MatrixRun.pm" >>"$out/build-record.txt"
 done

@@ -40,9 +40,17 @@ for source in "$sources"/*.php; do "$php" -n -l "$source" >/dev/null; done
 # but the machine's; a warning, should one arise, goes to standard error.
 options="-n -d extension=ffi -d zend_extension=opcache -d opcache.enable_cli=1 -d opcache.jit=tracing"
 options+=" -d opcache.jit_buffer_size=64M -d memory_limit=-1 -d display_errors=stderr"
+# What matrix-bench reports of this build (docs/languages.md, "The build
+# record"), and for each program the sources the interpreter runs.
+{
+    version=$("$php" -n -v)
+    echo "compiler: ${version%%$'\n'*}"
+    echo "flags: run: php ${PHP_OPTIONS-$options}${form:+; form: $form}"
+} >"$out/build-record.txt"
 quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 for program in gauss-jordan dense-product dense-addition; do
     printf '#!/bin/sh\nexec %s %s %s "$@"\n' "$(quoted "$php")" "${PHP_OPTIONS-$options}" \
         "$(quoted "$sources/${program//-/_}.php")" >"$out/$program"
     chmod +x "$out/$program"
+    echo "runs $program: php-sources/${program//-/_}.php php-sources/matrix_run.php" >>"$out/build-record.txt"
 done

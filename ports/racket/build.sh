@@ -34,10 +34,22 @@ cp "$here"/*.rkt "$sources"/
 # Compiled now (machine code, in compiled/), so that no run compiles.
 /usr/bin/raco make "$sources"/*.rkt
 
+# What matrix-bench reports of this build (docs/languages.md, "The build
+# record"), and for each program the sources and the compiled code racket
+# loads.
+{
+    echo "compiler: $("$racket" --version)"
+    echo "flags: raco make; run: racket -u${form:+; form: $form}"
+} >"$out/build-record.txt"
 quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 for program in gauss-jordan dense-product dense-addition; do
     # -u: the file, then every argument is the program's (and ignored).
     printf '#!/bin/sh\nexec %s -u %s "$@"\n' "$(quoted "$racket")" "$(quoted "$sources/$program.rkt")" \
         >"$out/$program"
     chmod +x "$out/$program"
+    loaded=""
+    for module in "$program" matrix-run; do
+        loaded+=" racket-sources/$module.rkt racket-sources/compiled/${module}_rkt.zo"
+    done
+    echo "runs $program:$loaded" >>"$out/build-record.txt"
 done

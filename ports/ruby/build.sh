@@ -33,6 +33,12 @@ cp "$here"/*.rb "$sources"/
 [[ -z $form ]] || cp "$here/forms/$form"/*.rb "$sources"/
 for source in "$sources"/*.rb; do "$ruby" -c "$source" >/dev/null; done
 
+# What matrix-bench reports of this build (docs/languages.md, "The build
+# record"), and for each program the sources the interpreter runs.
+{
+    echo "compiler: $("$ruby" --yjit --version)"
+    echo "flags: run: ruby --disable-gems --yjit, RUBYOPT and RUBYLIB unset${form:+; form: $form}"
+} >"$out/build-record.txt"
 quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 for program in gauss-jordan dense-product dense-addition; do
     # No RUBYOPT or RUBYLIB changes the run, and no gem is loaded; YJIT,
@@ -40,4 +46,6 @@ for program in gauss-jordan dense-product dense-addition; do
     printf '#!/bin/sh\nunset RUBYOPT RUBYLIB\nexec %s --disable-gems --yjit %s "$@"\n' "$(quoted "$ruby")" \
         "$(quoted "$sources/${program//-/_}.rb")" >"$out/$program"
     chmod +x "$out/$program"
+    echo "runs $program: ruby-sources/${program//-/_}.rb ruby-sources/matrix_run.rb ruby-sources/single.rb" \
+        >>"$out/build-record.txt"
 done
