@@ -58,6 +58,16 @@ builds=(
     "fpc pascal"
     "crystal crystal"
     "gccgo gccgo"
+    "luajit luajit"
+    "ruby ruby"
+    "ocaml ocaml"
+    "lisp lisp"
+    "haskell haskell"
+    "perl perl"
+    "php php"
+    "racket racket"
+    "erlang erlang"
+    "elixir elixir"
 )
 
 # The ladder's limit keeps each build to the sizes it finishes within 2 s a

@@ -31,3 +31,10 @@ for program in gauss-jordan dense-product dense-addition; do
         exit 1
     fi
 done
+
+# What matrix-bench reports of this build (docs/languages.md, "The build record").
+{
+    version=$(crystal --version)
+    echo "compiler: $(head -n1 <<<"$version"), $(grep -m1 '^LLVM' <<<"$version")"
+    echo "flags: --release --mcpu $cpu${features:+ --mattr $features} --no-debug"
+} >"$out/build-record.txt"

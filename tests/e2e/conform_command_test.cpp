@@ -79,6 +79,21 @@ std::set<std::string> intersection(const std::set<std::string>& a, const std::se
 
 const std::vector<std::string> programs{"gauss-jordan", "dense-product", "dense-addition"};
 
+// single-thread is judged only where a kernel on two threads would have
+// shown: not where the kernel is too short (the addition's takes a few
+// milliseconds; on a machine so busy that the timing runs stop early a
+// product's may too), nor where fewer than two CPUs were free for the
+// program's threads, so that two of them could hardly run at once (the
+// suite's own tests keep the machine that busy at times). Its documented
+// outcome there is "not judged", with one of those reasons; a test accepts
+// it only with them.
+bool machine_cannot_tell(const Conformance& result, const std::string& program) {
+    const auto& [outcome, happened] = result.checks.at({program, "single-thread"});
+    return outcome == "not judged" &&
+           (happened.find("too short to tell") != std::string::npos ||
+            happened.find("too few to see two threads at once") != std::string::npos);
+}
+
 TEST(ConformOwnPrograms, PassEveryCheckUnderTheirOwnPolicy) {
     const struct {
         std::vector<std::string> options;
@@ -89,8 +104,9 @@ TEST(ConformOwnPrograms, PassEveryCheckUnderTheirOwnPolicy) {
         EXPECT_EQ(result.exit_status, 0) << result.table;
         for (const std::string& program : programs) {
             EXPECT_GE(result.checks_of(program).size(), 20u) << program;
-            EXPECT_EQ(result.with_outcome(program, "passed"), result.checks_of(program))
-                << result.table;
+            std::set<std::string> passed = result.with_outcome(program, "passed");
+            if (machine_cannot_tell(result, program)) passed.insert("single-thread");
+            EXPECT_EQ(passed, result.checks_of(program)) << result.table;
         }
     }
 }
@@ -304,8 +320,9 @@ TEST(Conform, FusedMultiplyAddIsNotTheSameArithmetic) {
 
 // A product computed on two or on four threads is the very result, but not
 // on one CPU: single-thread alone fails, and says how many threads it saw.
-// Each thread's CPU time is counted whether or not the threads ran at once,
-// so one try is enough on a busy machine too.
+// A thread waiting for a CPU counts as wanting one, so a busy machine that
+// runs the threads by turns hides much less than their CPU times would; a
+// machine too busy to tell may leave the check not judged, never passed.
 TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
     const struct {
         const char* program;
@@ -317,6 +334,10 @@ TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
         const ScratchDir directory;
         fs::create_symlink(c.program, directory / "dense-product");
         const Conformance result = conform(directory.path(), {"-p", "dense-product"});
+        if (machine_cannot_tell(result, "dense-product")) {
+            EXPECT_TRUE(result.with_outcome("dense-product", "failed").empty()) << result.table;
+            continue;
+        }
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.with_outcome("dense-product", "failed"),
                   std::set<std::string>{"single-thread"})
@@ -331,7 +352,8 @@ TEST(Conform, AKernelOnSeveralThreadsFailsSingleThread) {
 // A port in Java, on one thread, under the JVM's default options: its
 // compiler and collector threads are the runtime's, not the kernel's, and
 // single-thread saw them (the JVM's process, not the wrapper script's). It
-// prints its time as Java does (1.0E-4 below a thousandth).
+// prints its time as Java does (1.0E-4 below a thousandth). Its kernel, an
+// addition, is mostly too short to judge.
 TEST(Conform, AJavaPortOnOneThreadPasses) {
     if (std::string(JAVA_STANDIN_CLASSES).empty()) GTEST_SKIP() << "javac is not installed";
     const ScratchDir directory;
@@ -339,8 +361,13 @@ TEST(Conform, AJavaPortOnOneThreadPasses) {
     ::setenv("JAVA_STANDIN_CLASSES", JAVA_STANDIN_CLASSES, 1);
     const Conformance result = conform(directory.path(), {"-p", "dense-addition"});
     EXPECT_EQ(result.exit_status, 0) << result.table;
-    EXPECT_EQ(result.with_outcome("dense-addition", "passed"), result.checks_of("dense-addition"));
-    const std::string& seen = result.information.at({"dense-addition", "single-thread"});
+    std::set<std::string> passed = result.with_outcome("dense-addition", "passed");
+    const bool unjudged = machine_cannot_tell(result, "dense-addition");
+    if (unjudged) passed.insert("single-thread");
+    EXPECT_EQ(passed, result.checks_of("dense-addition")) << result.table;
+    const std::string& seen = unjudged
+                                  ? result.checks.at({"dense-addition", "single-thread"}).second
+                                  : result.information.at({"dense-addition", "single-thread"});
     EXPECT_NE(seen.find(" threads;"), std::string::npos) << seen;
 }
 

@@ -70,4 +70,32 @@ TEST(ConformanceReport, AllPassedOnlyWithoutFailedOrSkippedChecks) {
     EXPECT_TRUE(all_passed(results));
 }
 
+// A check the machine could not decide fails nothing but is never counted
+// as passed; the counts line names it only where there is one, so that it
+// reads as before otherwise.
+TEST(ConformanceReport, NotJudgedIsItsOwnOutcomeAndFailsNothing) {
+    std::vector<CheckResult> results = sample();
+    results.resize(1);
+    EXPECT_EQ(conformance_table(results).find("not judged"), std::string::npos);
+    results.push_back({"single-thread",
+                       Program::dense_addition,
+                       CheckResult::Outcome::not_judged,
+                       "the kernel on one thread",
+                       "not judged: the kernel is too short to tell",
+                       {}});
+    EXPECT_TRUE(all_passed(results));
+    const std::string table = conformance_table(results);
+    EXPECT_NE(table.find("| dense-addition | single-thread | not judged | not judged: the kernel "
+                         "is too short to tell |"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("2 checks: 1 passed, 0 failed, 0 not run, 1 not judged."),
+              std::string::npos)
+        << table;
+    const nlohmann::json json = conformance_json({}, results);
+    EXPECT_EQ(json.at("counts").at("passed"), 1);
+    EXPECT_EQ(json.at("counts").at("not judged"), 1);
+    EXPECT_EQ(json.at("checks").at(1).at("outcome"), "not judged");
+}
+
 }  // namespace

@@ -10,6 +10,8 @@ std::string_view outcome_name(CheckResult::Outcome outcome) {
             return "failed";
         case CheckResult::Outcome::not_run:
             return "not run";
+        case CheckResult::Outcome::not_judged:
+            return "not judged";
     }
     return "failed";
 }

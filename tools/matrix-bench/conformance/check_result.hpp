@@ -11,8 +11,10 @@
 namespace matrix_bench {
 
 struct CheckResult {
-    // passed; failed; not_run: skipped because the program hung too often.
-    enum class Outcome { passed, failed, not_run };
+    // passed; failed; not_run: skipped because the program hung too often;
+    // not_judged: run, but what the machine could measure cannot tell
+    // (happened says why). It fails nothing, and passes nothing either.
+    enum class Outcome { passed, failed, not_run, not_judged };
     std::string check;  // the check's name, such as "empty-input"
     Program program{};
     Outcome outcome = Outcome::passed;
@@ -23,7 +25,7 @@ struct CheckResult {
     std::vector<std::string> information;
 };
 
-// "passed", "failed" or "not run": words that scripts parse.
+// "passed", "failed", "not run" or "not judged": words that scripts parse.
 std::string_view outcome_name(CheckResult::Outcome outcome);
 
 }  // namespace matrix_bench

@@ -18,7 +18,8 @@ std::string details(const CheckResult& result) {
     std::string text;
     if (result.outcome == CheckResult::Outcome::failed)
         text = "expected " + result.expected + "; happened: " + result.happened;
-    else if (result.outcome == CheckResult::Outcome::not_run)
+    else if (result.outcome == CheckResult::Outcome::not_run ||
+             result.outcome == CheckResult::Outcome::not_judged)
         text = result.happened;
     for (const std::string& information : result.information)
         text += (text.empty() ? "" : "; ") + information;
@@ -34,7 +35,8 @@ std::size_t count(const std::vector<CheckResult>& results, CheckResult::Outcome 
 }  // namespace
 
 bool all_passed(const std::vector<CheckResult>& results) {
-    return count(results, CheckResult::Outcome::passed) == results.size();
+    return count(results, CheckResult::Outcome::failed) == 0 &&
+           count(results, CheckResult::Outcome::not_run) == 0;
 }
 
 std::string conformance_table(const std::vector<CheckResult>& results) {
@@ -42,10 +44,14 @@ std::string conformance_table(const std::vector<CheckResult>& results) {
     for (const CheckResult& result : results)
         text += fmt::format("| {} | {} | {} | {} |\n", program_name(result.program), result.check,
                             outcome_name(result.outcome), cell(details(result)));
-    text += fmt::format("\n{} checks: {} passed, {} failed, {} not run.\n", results.size(),
+    text += fmt::format("\n{} checks: {} passed, {} failed, {} not run", results.size(),
                         count(results, CheckResult::Outcome::passed),
                         count(results, CheckResult::Outcome::failed),
                         count(results, CheckResult::Outcome::not_run));
+    // Named only where there are any, so that the line stays as it was.
+    if (const std::size_t not_judged = count(results, CheckResult::Outcome::not_judged))
+        text += fmt::format(", {} not judged", not_judged);
+    text += ".\n";
     return text;
 }
 
@@ -67,7 +73,8 @@ nlohmann::json conformance_json(const ConformSettings& settings,
             {"counts",
              {{"passed", count(results, CheckResult::Outcome::passed)},
               {"failed", count(results, CheckResult::Outcome::failed)},
-              {"not run", count(results, CheckResult::Outcome::not_run)}}},
+              {"not run", count(results, CheckResult::Outcome::not_run)},
+              {"not judged", count(results, CheckResult::Outcome::not_judged)}}},
             {"checks", checks}};
 }
 

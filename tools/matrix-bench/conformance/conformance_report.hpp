@@ -19,6 +19,8 @@ std::string conformance_table(const std::vector<CheckResult>& results);
 nlohmann::json conformance_json(const ConformSettings& settings,
                                 const std::vector<CheckResult>& results);
 
+// No check failed or was not run: each passed, or was not judged where the
+// machine could not tell (the exit status is then 0).
 bool all_passed(const std::vector<CheckResult>& results);
 
 }  // namespace matrix_bench

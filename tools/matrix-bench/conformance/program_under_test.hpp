@@ -15,6 +15,7 @@
 #include "observed_run.hpp"
 #include "programs.hpp"
 #include "run_expectations.hpp"
+#include "thread_use.hpp"
 
 namespace matrix_bench {
 
@@ -24,8 +25,8 @@ struct ConformSettings;
 struct FirstRun {
     std::int32_t n = 0;
     ObservedRun run;
-    std::optional<double> kernel_ms;  // when it printed a timing line
-    std::vector<double> thread_ms;    // each thread's CPU time, the largest first
+    std::optional<double> kernel_ms;   // when it printed a timing line
+    std::optional<ThreadUse> threads;  // none where they could not be read
 };
 
 struct ProgramUnderTest {

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <numeric>
 
 #include "conformance.hpp"
 #include "input_cases.hpp"
@@ -15,6 +14,7 @@
 #include "run_expectations.hpp"
 #include "scratch_directory.hpp"
 #include "stalled_pipe.hpp"
+#include "thread_judgement.hpp"
 #include "thread_times.hpp"
 #include "timing_line.hpp"
 
@@ -25,10 +25,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::int32_t first_run_size = 32;
-// The largest timing run's printed time and its busiest thread's CPU time's
-// growth from the first timing run aimed at: long enough that a time in
-// seconds shows, and that a kernel's second thread stands clear of the
-// allowance for a runtime's own threads and of the clock's 10 ms ticks.
+// The largest timing run's printed time and its working thread's CPU
+// time's growth from the first timing run aimed at: long enough that a time
+// in seconds shows, and that a kernel's second thread stands clear of the
+// allowance for a runtime's own threads.
 constexpr double timing_run_target_ms = 150;
 constexpr double timing_run_cpu_growth_ms = 400;
 // No single thread does more: a time implying more was not in milliseconds.
@@ -41,7 +41,7 @@ constexpr double stall_share_seen = 0.5;
 std::int32_t largest_timing_size(Program program) {
     switch (program) {
         case Program::gauss_jordan:
-            return 1024;
+            return 2048;
         case Program::dense_product:
             return 2560;
         case Program::dense_addition:
@@ -90,7 +90,8 @@ CheckResult first_run_check(ProgramUnderTest& program) {
     write_default_inputs(program.program, first_run_size, directory.path());
     ThreadTimes threads;
     FirstRun first{first_run_size, run_program(program, directory.path()), std::nullopt,
-                   threads.stop()};
+                   std::nullopt};
+    first.threads = threads.stop();
     std::vector<std::string> problems = ended_well(first.run);
     const TimingLineReading reading = read_timing_line(first.run.child.out);
     if (!reading.line) problems.push_back(reading.problem);
@@ -113,15 +114,15 @@ struct TimedRun {
     std::int32_t n = 0;
     ObservedRun run;
     std::optional<double> ms;
-    std::vector<double> thread_ms;  // each thread's CPU time, the largest first
+    std::optional<ThreadUse> threads;  // none where they could not be read
 };
 
 TimedRun timed_run(ProgramUnderTest& program, std::int32_t n) {
     const ScratchDirectory directory(scratch_parent(program));
     write_default_inputs(program.program, n, directory.path());
     ThreadTimes threads;
-    TimedRun timed{n, run_program(program, directory.path()), std::nullopt, {}};
-    timed.thread_ms = threads.stop();
+    TimedRun timed{n, run_program(program, directory.path()), std::nullopt, std::nullopt};
+    timed.threads = threads.stop();
     std::vector<std::string> unread;
     timed.ms = kernel_time(timed.run, unread);
     return timed;
@@ -153,85 +154,62 @@ void add_unit_problems(Program program, const TimedRun& timed, std::vector<std::
 // kernel's own growth is not taken for a unit.
 constexpr double least_printed_share_of_cpu_growth = 1.0 / 32;
 
-// Between two sizes the run's CPU time grows by about the kernel's growth
-// (the CPU time, unlike the wall time, does not grow while the run waits
-// for a CPU on a busy machine); a printed time that grows by far less is in
-// a larger unit. Judged between the first and the largest run, where the
+// The CPU time of the run's one working thread, wherever its runtime moved
+// it: the run's CPU time less what was computed beside it (a JIT
+// compiler's, a collector's threads); the run's whole CPU time where its
+// threads could not be read.
+double working_thread_ms(const TimedRun& run) {
+    return run.threads ? run.threads->one_thread_ms() : run.run.child.cpu_ms;
+}
+
+// Between two sizes the working thread's CPU time grows by about the
+// kernel's growth (the CPU time, unlike the wall time, does not grow while
+// the run waits for a CPU on a busy machine, and a JIT's threads that
+// compile beside it are left out); a printed time that grows by far less is
+// in a larger unit. Judged between the first and the largest run, where the
 // kernel's growth stands clear of the noise of starting a process (which
 // alone can exceed 100 ms under a sanitizer on a busy machine); for the
 // addition's small kernel it never does.
+// The growths, in words, go to `information` where they pass.
 void add_growth_problem(Program program, const TimedRun& small, const TimedRun& large,
-                        std::vector<std::string>& problems) {
+                        std::vector<std::string>& problems, std::vector<std::string>& information) {
     if (!small.ms || !large.ms || program_facts(program).flops.degree() < 3) return;
-    const double cpu_growth = large.run.child.cpu_ms - small.run.child.cpu_ms;
+    const double cpu_growth = working_thread_ms(large) - working_thread_ms(small);
     const double printed_growth = *large.ms - *small.ms;
-    if (cpu_growth >= 100 && printed_growth < least_printed_share_of_cpu_growth * cpu_growth)
-        problems.push_back(fmt::format(
-            "from n = {} to n = {} the CPU time grew by {:.0f} ms and the printed time by {}: "
-            "not in milliseconds (seconds?)",
-            small.n, large.n, cpu_growth, printed_growth));
+    const std::string growths = fmt::format(
+        "from n = {} to n = {} the working thread's CPU time grew by {:.0f} ms and the printed "
+        "time by {:.3g} ms",
+        small.n, large.n, cpu_growth, printed_growth);
+    if (cpu_growth < 100)
+        information.push_back(growths + " (judged from 100 ms)");
+    else if (printed_growth < least_printed_share_of_cpu_growth * cpu_growth)
+        problems.push_back(growths + ": not in milliseconds (seconds?)");
+    else
+        information.push_back(fmt::format("{} (at least {:.0f} ms needed)", growths,
+                                          least_printed_share_of_cpu_growth * cpu_growth));
 }
 
-// What the threads besides the busiest may add from the runs of at most
-// half the largest's side length to the largest: a share of what the
-// busiest added, and some milliseconds for a JVM's compiler threads, which
-// vary by tens of them from run to run at any size. A kernel's second
-// thread adds about as much as the busiest, which does the reading and
-// writing too: from half as much to as much in the two-thread product,
-// where a JVM's threads added a fifth of it at most.
-constexpr double other_threads_share_of_growth = 1.0 / 5;
-constexpr double other_threads_noise_ms = 50;
-
-// The CPU time of the busiest thread, and of every thread but the busiest
-// one; none where a run ended before its threads were read.
-double busiest_thread_ms(const TimedRun& run) {
-    return run.thread_ms.empty() ? 0 : run.thread_ms.front();
-}
-double other_threads_ms(const TimedRun& run) {
-    if (run.thread_ms.empty()) return 0;
-    return std::accumulate(run.thread_ms.begin() + 1, run.thread_ms.end(), 0.0);
-}
-
-// Whether the largest run computed on more than one thread. Each thread's
-// CPU time is sampled while the run goes on (thread_times.hpp), so a busy
-// machine, which stretches the wall time and runs threads by turns, hides
-// nothing. A runtime's own threads (a JIT compiler, a collector) take CPU
-// time besides the main thread's in every run, but hardly more at a larger
-// n once the loops are hot; a kernel split over threads makes the others
-// grow with the kernel's n³ (n² for the addition), as the busiest does. So
-// the growth of both is taken from the runs of at most half the largest's
-// side length (the first run, of n = 32, among them), where the kernel did
-// an eighth (a quarter) of the largest's work: the others' from the most
-// they took there (a runtime's noise), the busiest's from the largest of
-// those runs. A kernel far shorter than a runtime's noise, as the
-// addition's, shows nothing either way.
-struct ThreadJudgement {
-    bool one_thread = true;
-    std::string figures;  // what the judgement rests on, in words; empty without /proc
-};
-
-ThreadJudgement judge_threads(const TimedRun& first, const std::vector<TimedRun>& runs) {
-    const TimedRun& largest = runs.back();
-    if (largest.thread_ms.empty()) return {};  // no /proc to read
-    const TimedRun* reference = &first;
-    double background = other_threads_ms(first);
-    for (const TimedRun& run : runs)
-        if (2 * run.n <= largest.n) {
-            background = std::max(background, other_threads_ms(run));
-            if (run.n > reference->n) reference = &run;
-        }
-    const double busiest = busiest_thread_ms(largest);
-    const double others = other_threads_ms(largest);
-    const double busiest_growth = std::max(0.0, busiest - busiest_thread_ms(*reference));
-    const double others_growth = std::max(0.0, others - background);
-    const double allowed = other_threads_share_of_growth * busiest_growth + other_threads_noise_ms;
-    return {others_growth <= allowed,
-            fmt::format("n = {}: {} thread{}; from n = {} the busiest grew by {:.0f} ms of CPU "
-                        "time, to {:.0f} ms, and the others by {:.0f} ms, to {:.0f} ms from at "
-                        "most {:.0f} ms at that side length or less (allowed {:.0f} ms)",
-                        largest.n, largest.thread_ms.size(),
-                        largest.thread_ms.size() == 1 ? "" : "s", reference->n, busiest_growth,
-                        busiest, others_growth, others, background, allowed)};
+// The kernel on one thread: failed where the threads computed at once,
+// not judged where the machine could not tell (the reason in happened),
+// passed with the figures it rests on.
+CheckResult single_thread_check(const ProgramUnderTest& program, const TimedRun& first,
+                                const std::vector<TimedRun>& runs, const std::string& expected) {
+    std::vector<std::string> problems = ended_well(runs.back().run);
+    std::vector<SizedThreadUse> uses{{first.n, first.ms, first.threads}};
+    for (const TimedRun& run : runs) uses.push_back({run.n, run.ms, run.threads});
+    const ThreadJudgement judgement = judge_threads(uses);
+    using Verdict = ThreadJudgement::Verdict;
+    if (problems.empty() && judgement.verdict == Verdict::several_threads)
+        problems.push_back(judgement.figures + ": the kernel ran on more than one thread");
+    CheckResult result = judged(program, "single-thread", expected, problems, &runs.back().run);
+    if (!problems.empty()) return result;
+    if (judgement.verdict == Verdict::not_judged) {
+        result.outcome = CheckResult::Outcome::not_judged;
+        result.happened = "not judged: " + judgement.figures;
+    } else {
+        result.information.push_back(judgement.figures);
+    }
+    return result;
 }
 
 // Runs at growing sizes until the printed time and the CPU time's growth
@@ -250,11 +228,9 @@ std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
         if (!last.ms || last.n >= largest || last.run.child.wall_ms * 16 > limit_ms) break;
         // The CPU time's growth too: on a busy machine the printed time
         // grows by the waits, and a kernel split over threads takes less.
-        // The busiest thread's where threads are seen, so that a kernel's
-        // second thread grows as far as a single thread would.
-        const double cpu_growth = last.thread_ms.empty()
-                                      ? last.run.child.cpu_ms - runs.front().run.child.cpu_ms
-                                      : busiest_thread_ms(last) - busiest_thread_ms(runs.front());
+        // The working thread's, so that a kernel's second thread grows as
+        // far as a single thread would.
+        const double cpu_growth = working_thread_ms(last) - working_thread_ms(runs.front());
         const double reached =
             std::min(*last.ms / timing_run_target_ms, cpu_growth / timing_run_cpu_growth_ms);
         if (reached >= 1) break;
@@ -264,6 +240,23 @@ std::vector<TimedRun> growing_runs(ProgramUnderTest& program, TimedRun probe) {
         runs.push_back(timed_run(program, n));
     }
     return runs;
+}
+
+// single-thread compares the largest run with those of at most half its
+// side length; where the growing sizes passed far below half (256, then
+// 512 and 880), one more run at half of it, so that a runtime's compiler
+// threads, which a short run's exit cuts off, have had about the time to
+// finish their work there too. Kept in the order of side lengths.
+void add_half_size_run(ProgramUnderTest& program, std::vector<TimedRun>& runs) {
+    const std::int32_t half = runs.back().n / 2;
+    std::int32_t below = 0;
+    for (const TimedRun& run : runs)
+        if (run.n <= half) below = std::max(below, run.n);
+    if (below >= half * 9 / 10 || given_up(program)) return;
+    TimedRun run = timed_run(program, half);
+    const auto place =
+        std::find_if(runs.begin(), runs.end(), [half](const TimedRun& r) { return r.n > half; });
+    runs.insert(place, std::move(run));
 }
 
 // The least time printed by the runs before the stalled one, and by one more
@@ -332,11 +325,11 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
     };
     const auto thread_expected = [](std::int32_t n) {
         return fmt::format(
-            "default inputs of n = {}: the CPU time of the threads besides the busiest grown, "
-            "from the most they took at half that side length or less (a runtime's own "
-            "threads), by no more than {:.0f} % of the busiest's growth + {:.0f} ms: the kernel "
-            "on one thread",
-            n, 100 * other_threads_share_of_growth, other_threads_noise_ms);
+            "default inputs of n = {}: the CPU time computed while the threads wanted more "
+            "than one CPU at once grown, from the most it was at half that side length or less "
+            "(a runtime's own threads), by no more than {:.0f} % of the working thread's growth "
+            "+ {:.0f} ms: the kernel on one thread",
+            n, 100 * parallel_share_of_growth, parallel_noise_ms);
     };
     if (given_up(program)) {
         results.push_back(not_run(program, "time-in-milliseconds", units_expected(0)));
@@ -346,25 +339,20 @@ std::vector<CheckResult> time_checks(ProgramUnderTest& program) {
     }
 
     const TimedRun first{first_run_size, program.first_run->run, program.first_run->kernel_ms,
-                         program.first_run->thread_ms};
-    const std::vector<TimedRun> runs =
-        growing_runs(program, timed_run(program, 2 * first_run_size));
+                         program.first_run->threads};
+    std::vector<TimedRun> runs = growing_runs(program, timed_run(program, 2 * first_run_size));
+    add_half_size_run(program, runs);
     const TimedRun& timed = runs.back();
     std::vector<std::string> units = ended_well(timed.run);
     add_unit_problems(program.program, first, units);
     for (const TimedRun& run : runs) add_unit_problems(program.program, run, units);
-    add_growth_problem(program.program, first, runs.back(), units);
+    std::vector<std::string> growths;
+    add_growth_problem(program.program, first, runs.back(), units, growths);
     results.push_back(
         judged(program, "time-in-milliseconds", units_expected(timed.n), units, &timed.run));
+    if (units.empty()) results.back().information = growths;
 
-    std::vector<std::string> threads = ended_well(timed.run);
-    const ThreadJudgement judgement = judge_threads(first, runs);
-    if (threads.empty() && !judgement.one_thread)
-        threads.push_back(judgement.figures + ": the kernel ran on more than one thread");
-    results.push_back(
-        judged(program, "single-thread", thread_expected(timed.n), threads, &timed.run));
-    if (threads.empty() && !judgement.figures.empty())
-        results.back().information.push_back(judgement.figures);
+    results.push_back(single_thread_check(program, first, runs, thread_expected(timed.n)));
 
     if (given_up(program))
         results.push_back(not_run(program, "time-excludes-reading", stall_expected));
