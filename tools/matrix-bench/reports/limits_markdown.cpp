@@ -29,6 +29,19 @@ std::string rate_text(const std::optional<MeasuredRate>& rate) {
     return fmt::format("{:.3g} ({:.3g} to {:.3g})", rate->median, rate->low, rate->high);
 }
 
+// The mix in words, for a row's name.
+std::string mix_words(AccessMix mix) {
+    switch (mix) {
+        case AccessMix::two_reads_one_write:
+            return "two reads, one write";
+        case AccessMix::read_only:
+            return "read only";
+        case AccessMix::read_write:
+            return "read and write back";
+    }
+    return "";
+}
+
 std::string caches_text(const MachineLimits& limits) {
     std::vector<std::string> sizes;
     for (const CacheLevel& cache : limits.caches)
@@ -65,7 +78,7 @@ LimitsTable limits_table(const ResultSet& results) {
             [](const MachineLimits& limits) { return rate_text(limits.peak_gflops); });
     for (AccessMix mix : all_access_mixes)
         for (MemoryLevel level : all_memory_levels)
-            add_row(fmt::format("{} {}, GB/s", memory_level_name(level), access_mix_name(mix)),
+            add_row(fmt::format("{} {}, GB/s", memory_level_name(level), mix_words(mix)),
                     [&](const MachineLimits& limits) {
                         return rate_text(level_bandwidth(limits, mix, level));
                     });
