@@ -98,7 +98,8 @@ std::string limits_markdown(const ResultSet& results) {
     if (table.rows.empty()) return "";
     return fmt::format(
                "\n## The machine's limits\n\nMeasured on one core before the first case "
-               "(each the median of {} repetitions and its 95 % interval; docs/roofline.md):\n\n",
+               "(each figure the faster of two medians of {} repetitions, a level's the median "
+               "of its plateau's steps, with 95 % intervals; docs/roofline.md):\n\n",
                limit_repetitions) +
            markdown_table(table.header, table.rows);
 }
