@@ -5,8 +5,8 @@
 # PORT_TARGET=aarch64 cross-compiles for aarch64 Linux instead, with GDC
 # (the compiler argument may then be left out): baseline ISA, statically
 # linked so that qemu-user runs it without a sysroot. LDC has no aarch64
-# runtime in Debian, which packages its druntime and Phobos for the host
-# architecture only.
+# runtime here: Debian ships its druntime and Phobos in each architecture's
+# own package, not in a cross package.
 set -euo pipefail
 target=${PORT_TARGET:-native}
 case $target in
@@ -33,7 +33,7 @@ case $target:$compiler_argument in
         flags=(-O3 -frelease -fno-bounds-check -ffp-contract=off -static)
         ;;
     aarch64:ldc2)
-        echo "build.sh: no aarch64 build with ldc2: Debian has no aarch64 runtime for LDC here (use gdc)" >&2
+        echo "build.sh: no aarch64 build with ldc2: LDC's aarch64 runtime is not installed, and no Debian cross package has it (use gdc)" >&2
         exit 2
         ;;
     *)
