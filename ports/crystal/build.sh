@@ -21,13 +21,20 @@ target=$(gcc -march=native -Q --help=target)
 cpu=$(awk '$1 == "-march=" { print $2 }' <<<"$target")
 features=$(awk '$2 == "[enabled]" && $1 ~ /^-mavx512/ { sub("^-m", "+", $1); printf "%s%s", sep, $1; sep = "," }' \
     <<<"$target")
+flags=(--release --mcpu "$cpu" ${features:+--mattr "$features"} --no-debug)
 cache=$(mktemp -d)
 trap 'rm -rf "$cache"' EXIT
 export CRYSTAL_CACHE_DIR=$cache
 for program in gauss-jordan dense-product dense-addition; do
-    if ! log=$(crystal build --release --mcpu "$cpu" ${features:+--mattr "$features"} --no-debug \
-            -o "$out/$program" "$source_dir/${program//-/_}.cr" 2>&1); then
+    if ! log=$(crystal build "${flags[@]}" -o "$out/$program" "$source_dir/${program//-/_}.cr" 2>&1); then
         echo "build.sh: crystal build of $program failed: $(grep -m1 -i error <<<"$log" || head -n1 <<<"$log")" >&2
         exit 1
     fi
 done
+
+# What matrix-bench reports of this build (docs/languages.md, "The build record").
+version=$(crystal --version)
+{
+    echo "compiler: $(head -n1 <<<"$version"), $(grep '^LLVM' <<<"$version")"
+    echo "flags: ${flags[*]}"
+} >"$out/build-record.txt"

@@ -25,3 +25,9 @@ for program in gauss-jordan dense-product dense-addition; do
         exit 1
     fi
 done
+
+# What matrix-bench reports of this build (docs/languages.md, "The build record").
+{
+    echo "compiler: Free Pascal Compiler $(fpc -iW) for $(fpc -iTP)"
+    echo "flags: ${flags[*]}"
+} >"$out/build-record.txt"
