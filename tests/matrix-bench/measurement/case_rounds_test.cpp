@@ -262,6 +262,27 @@ TEST(CaseRounds, AFailingBuildDropsOutAndTheOthersGoOn) {
     }
 }
 
+// Of each build's two warm-up runs the last is the runner's run for huge
+// pages, whose answer each result keeps; a runner that tells none leaves
+// them unknown.
+TEST(CaseRounds, TheLastWarmUpRunReadsTheHugePages) {
+    StopRule stop;
+    stop.runs = 2;
+    for (const bool tells : {true, false}) {
+        SCOPED_TRACE(tells);
+        ScriptedRunner runner;
+        for (const char* build : {"a", "b"}) runner.script(program_of(build), printed(2, 125));
+        if (tells) runner.tell_huge_pages({6144, true});
+        const Driven driven = drive(settings_of(stop, {"a", "b"}), runner);
+        EXPECT_EQ(runner.huge_page_runs(), 2);
+        EXPECT_EQ(runner.calls().size(), 2 * (warm_ups + 2u));
+        for (const CaseResult& result : driven.results) {
+            EXPECT_EQ(result.huge_page_kib, tells ? std::optional<long>(6144) : std::nullopt);
+            EXPECT_EQ(result.huge_pages_asked, tells ? std::optional<bool>(true) : std::nullopt);
+        }
+    }
+}
+
 TEST(CaseRounds, WhatAFailingRunPrintedIsKept) {
     StopRule stop;
     stop.runs = 2;

@@ -1,5 +1,6 @@
 #include "fixed_result_set.hpp"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,23 @@ CpuRecord cpu_record() {
     return record;
 }
 
+// A small machine: its ladders have a step on each level's plateau.
+MachineLimits machine_limits() {
+    MachineLimits limits;
+    limits.cpu = 1;
+    limits.peak_gflops = {200, 195, 204};
+    limits.caches = {{1, 48 << 10}, {2, 1 << 20}, {3, 32 << 20}};
+    const std::vector<std::uint64_t> sizes{16 << 10, 512 << 10, 16 << 20, 128 << 20};
+    const std::array<std::vector<double>, 3> rates{
+        {{400, 200, 100, 40}, {300, 150, 80, 30}, {350, 250, 120, 35}}};
+    for (std::size_t mix = 0; mix < 3; ++mix)
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            limits.ladders[mix].push_back(
+                {sizes[i], {rates[mix][i], rates[mix][i] * 0.98, rates[mix][i] * 1.01}});
+    limits.seconds = 0.75;
+    return limits;
+}
+
 }  // namespace
 
 ResultSet fixed_result_set() {
@@ -88,6 +106,8 @@ ResultSet fixed_result_set() {
     machine.memory_gib = 15.5;
     machine.operating_system = "Linux 6.1.0 x86_64";
     machine.caches = {{1, 48 << 10}, {2, 1 << 20}, {3, 32 << 20}};
+    machine.huge_pages = {"madvise", "madvise"};
+    machine.limits = machine_limits();
     set.context.date = "2026-01-02T03:04:05Z";
     set.builds = {build("base", "GCC 12.2.0"), build("fast", "Clang 14.0.6")};
     set.notes = {"a note shown above the table"};
@@ -143,6 +163,13 @@ ResultSet fixed_result_set() {
         result("base", addition, 256, {4, 4.1, 3.9}),
         failed,
     };
+    // Every case's limit, and its huge pages: all of them but the failed
+    // addition's, which asked and got none.
+    for (CaseResult& r : set.results) {
+        r.limit = case_limit(r.program, r.n, *machine.limits);
+        r.huge_pages_asked = true;
+        r.huge_page_kib = r.failure.empty() ? 6144 : 0;
+    }
     return set;
 }
 

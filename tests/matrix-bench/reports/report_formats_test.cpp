@@ -502,10 +502,10 @@ TEST(Comparison, CasesShortOfThePrecisionAreMarkedInEveryReport) {
     const std::string csv = results_csv({set, comparison});
     EXPECT_NE(csv.find(",noisy,kernel_ms_mad,failure_kind,precision_percent,half_width_percent,"
                        "precision_reached,stopped_by,relative_speed_ci_low,"
-                       "relative_speed_ci_high,occasions,speed_verdict,margin_percent\n"),
+                       "relative_speed_ci_high,occasions,speed_verdict,margin_percent,"),
               std::string::npos)
         << csv;
-    EXPECT_NE(csv.find(",1,8,false,time limit,,,0,baseline,3\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",1,8,false,time limit,,,0,baseline,3,"), std::string::npos) << csv;
 
     // A saved file keeps what was asked for and why the runs stopped.
     const SavedRun saved = parse_saved_results(document.dump(), "dir/results.json");

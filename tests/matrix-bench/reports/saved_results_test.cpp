@@ -8,6 +8,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "fixed_result_set.hpp"
+#include "report_json.hpp"
+
 using namespace matrix_bench;
 
 namespace {
@@ -227,6 +230,49 @@ TEST(CompareLabels, TheFewestLastComponentsThatTellTheFilesApart) {
         SCOPED_TRACE(::testing::PrintToString(c.files));
         EXPECT_EQ(file_labels(c.files), c.labels);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The machine's limits and huge-page settings come back from results.json
+// as they were written, for compare to set two machines' limits side by
+// side; an older file has neither.
+TEST(SavedMachines, LimitsAndHugePageSettingsReadBack) {
+    const ResultSet set = report_fixture::fixed_result_set();
+    const Comparison comparison = compare_builds({"base", "fast"}, set.results);
+    const SavedRun saved = parse_saved_results(results_json({set, comparison}), "results.json");
+    const MachineDescription& machine = saved.context.machine;
+    EXPECT_EQ(machine.huge_pages.enabled, "madvise");
+    EXPECT_EQ(machine.huge_pages.defrag, "madvise");
+    ASSERT_TRUE(machine.limits);
+    const MachineLimits& written = *set.context.machine.limits;
+    EXPECT_EQ(machine.limits->cpu, written.cpu);
+    EXPECT_DOUBLE_EQ(machine.limits->peak_gflops.low, written.peak_gflops.low);
+    EXPECT_DOUBLE_EQ(machine.limits->peak_gflops.high, written.peak_gflops.high);
+    ASSERT_EQ(machine.limits->caches.size(), written.caches.size());
+    EXPECT_EQ(machine.limits->caches[2].bytes, written.caches[2].bytes);
+    for (AccessMix mix : all_access_mixes) {
+        ASSERT_EQ(machine.limits->ladder(mix).size(), written.ladder(mix).size());
+        for (std::size_t i = 0; i < written.ladder(mix).size(); ++i) {
+            EXPECT_EQ(machine.limits->ladder(mix)[i].working_set_bytes,
+                      written.ladder(mix)[i].working_set_bytes);
+            EXPECT_DOUBLE_EQ(machine.limits->ladder(mix)[i].gb_per_s.median,
+                             written.ladder(mix)[i].gb_per_s.median);
+        }
+    }
+    // Each result's limit and huge pages too.
+    ASSERT_TRUE(saved.results[0].limit);
+    EXPECT_EQ(saved.results[0].limit->binding, set.results[0].limit->binding);
+    EXPECT_EQ(saved.results[0].limit->level, set.results[0].limit->level);
+    EXPECT_DOUBLE_EQ(saved.results[0].limit->throughput, set.results[0].limit->throughput);
+    EXPECT_EQ(saved.results[0].huge_page_kib, 6144);
+    EXPECT_EQ(saved.results[0].huge_pages_asked, true);
+
+    const SavedRun older = parse_saved_results(R"({"machine": {"cpu": "x"}, "results": []})", "r");
+    EXPECT_FALSE(older.context.machine.limits);
+    EXPECT_EQ(older.context.machine.huge_pages.enabled, "unknown");
 }
 
 }  // namespace

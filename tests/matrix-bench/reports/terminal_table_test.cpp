@@ -61,6 +61,22 @@ TEST(TerminalTable, TwoBuildsFitAndSayWhatIsWhere) {
     EXPECT_NE(text.find("| geometric mean"), std::string::npos) << text;
 }
 
+// The share of each case's limit: in the terminal with one build, within
+// 100 columns; with two it stays in results.md, and the table within 130.
+TEST(TerminalTable, TheShareOfTheLimitWithOneBuildOnly) {
+    const matrix_bench::ResultSet set = report_fixture::fixed_result_set();
+    std::vector<CaseResult> base;
+    for (const CaseResult& r : set.results)
+        if (r.build == "base") base.push_back(r);
+    const std::string one = terminal_table(compare_builds({"base"}, base), "results.md");
+    expect_fits(one, 100);
+    EXPECT_NE(one.find("| of limit |"), std::string::npos) << one;
+    EXPECT_NE(one.find("| 0 %      |"), std::string::npos) << one;  // the fixture's tiny speeds
+    const std::string two =
+        terminal_table(compare_builds({"base", "fast"}, set.results), "results.md");
+    EXPECT_EQ(two.find("of limit"), std::string::npos) << two;
+}
+
 TEST(TerminalTable, OneBuildEveryRowMarkedSaysWhy) {
     std::vector<CaseResult> results;
     for (std::int32_t n : {64, 128, 256}) {

@@ -78,9 +78,21 @@ public:
         return run;
     }
 
+    // What run_for_huge_pages tells after its run; none by default.
+    void tell_huge_pages(matrix_bench::HugePageUse use) { huge_pages_ = use; }
+    std::optional<matrix_bench::HugePageUse> run_for_huge_pages(
+        const std::filesystem::path& program, const matrix_bench::ChildOptions& options) override {
+        ++huge_page_runs_;
+        run(program, options);
+        return huge_pages_;
+    }
+    int huge_page_runs() const { return huge_page_runs_; }
+
     const std::vector<Call>& calls() const { return calls_; }
 
 private:
+    std::optional<matrix_bench::HugePageUse> huge_pages_;
+    int huge_page_runs_ = 0;
     std::map<std::filesystem::path, Script> scripts_;
     std::map<std::filesystem::path, int> runs_;
     std::vector<Call> calls_;

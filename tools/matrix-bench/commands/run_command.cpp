@@ -9,7 +9,9 @@
 #include "command_notes.hpp"
 #include "cpu_busy.hpp"
 #include "cpu_watch.hpp"
+#include "huge_page_check.hpp"
 #include "interrupts.hpp"
+#include "limits_probe.hpp"
 #include "other_runs.hpp"
 #include "output_claim.hpp"
 #include "provenance.hpp"
@@ -70,6 +72,8 @@ ResultSet start_record(RunSettings& run, const fs::path& own_directory) {
     results.planned_cases = run.suite.programs.size() * run.suite.sizes.size();
     results.system_before = read_system_state();
     watch_cpu(results, run);
+    results.context.machine.limits = measure_machine_limits(results.cpu->cpu);
+    print_notes({describe_limits(*results.context.machine.limits)});
     print_notes(warnings(noise_warnings(*results.system_before)));
     for (const OtherRun& other : other_matrix_bench_runs())
         results.other_runs.push_back(describe_other_run(other));
@@ -86,6 +90,13 @@ ResultSet start_record(RunSettings& run, const fs::path& own_directory) {
         results.builds.push_back(describe_build(
             build, run.suite.programs, fs::equivalent(build.directory, own_directory, error)));
     return results;
+}
+
+// Each result's limit on the machine measured.
+void set_against_machine(ResultSet& results) {
+    if (!results.context.machine.limits) return;
+    for (CaseResult& result : results.results)
+        result.limit = case_limit(result.program, result.n, *results.context.machine.limits);
 }
 
 // Runs the suite into `results`, whose files are rewritten after each case's
@@ -105,6 +116,7 @@ void measure_suite(const SuiteSettings& settings, ResultSet& results,
     };
     callbacks.results_so_far = [&](const std::vector<CaseResult>& so_far) {
         results.results = so_far;
+        set_against_machine(results);
         try {
             write_results_files({results, comparison_of(results)}, output_directory);
         } catch (const std::exception& error) {
@@ -113,6 +125,7 @@ void measure_suite(const SuiteSettings& settings, ResultSet& results,
         }
     };
     results.results = run_suite(settings, callbacks);
+    set_against_machine(results);
     progress.clear();
     // The scratch directories are gone once run_suite has unwound; this
     // catches any that something kept alive.
@@ -129,7 +142,9 @@ void measure_suite(const SuiteSettings& settings, ResultSet& results,
 // `ladder`: the sizes were climbed (--run-limit), and the table of each
 // build's cold and warm figures stands for the table of every case.
 int finish_run(ResultSet& results, const fs::path& output_directory, bool wide, bool ladder) {
-    const std::vector<std::string> movement = machine_movement(*results.cpu);
+    std::vector<std::string> movement = machine_movement(*results.cpu);
+    for (std::string& note : huge_page_notes(results.results, results.context.machine.huge_pages))
+        movement.push_back(std::move(note));
     results.notes.insert(results.notes.end(), movement.begin(), movement.end());
     const Comparison comparison = comparison_of(results);
     const ReportInput input{results, comparison};

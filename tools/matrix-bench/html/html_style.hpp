@@ -35,6 +35,7 @@ figure { margin: .5rem 0 1rem; }
 figure svg { max-width: 100%; height: auto; }
 .charts { display: flex; flex-wrap: wrap; gap: 0 1rem; }
 .charts figure { flex: 1 1 28rem; max-width: 50rem; }
+.roofline-chart { max-width: 72rem; }
 nav a { margin-right: .8rem; }
 @media print {
   body { max-width: none; margin: 0; font-size: 10pt; }

@@ -79,11 +79,24 @@ std::optional<MeasuredRun> CaseRounds::run_once(std::size_t build, std::optional
     return measured;
 }
 
+void CaseRounds::read_huge_pages(std::size_t build, std::optional<int> cpu) {
+    ChildOptions options;
+    options.working_directory = place_(build, false).directory;
+    options.timeout_seconds = settings_.timeout_seconds;
+    options.cpu = cpu;
+    if (const auto use = runner_.run_for_huge_pages(programs_[build], options)) {
+        results_[build].huge_page_kib = use->huge_page_kib;
+        results_[build].huge_pages_asked = use->advised;
+    }
+}
+
 bool CaseRounds::warm_up(std::optional<int> cpu, const Progress& progress) {
     for (std::size_t b = 0; b < results_.size(); ++b) {
         progress(results_[b].build + " warm-up");
-        for (int run = 0; run < warm_up_runs && still_running(results_[b]) && !interrupted(); ++run)
+        for (int run = 1; run < warm_up_runs && still_running(results_[b]) && !interrupted(); ++run)
             run_once(b, cpu, false);
+        // The last warm-up run reads the huge pages the matrices got.
+        if (still_running(results_[b]) && !interrupted()) read_huge_pages(b, cpu);
         if (interrupted()) return false;
     }
     return true;

@@ -52,6 +52,9 @@ public:
 
 private:
     std::optional<MeasuredRun> run_once(std::size_t build, std::optional<int> cpu, bool varied);
+    // A warm-up run through the runner's run_for_huge_pages, which keeps
+    // in the build's result what it tells.
+    void read_huge_pages(std::size_t build, std::optional<int> cpu);
     std::string round_progress(int occasion) const;
     CaseMeasure measure_after_occasion(int occasion);
     void label_stops(StopReason reason);

@@ -38,6 +38,7 @@ RunContext describe_context() {
         machine.operating_system =
             std::string(system.sysname) + " " + system.release + " " + system.machine;
     machine.caches = data_cache_levels();
+    machine.huge_pages = read_huge_page_settings();
     context.date = utc_now();
     return context;
 }

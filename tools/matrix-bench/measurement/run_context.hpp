@@ -1,10 +1,13 @@
 // What a set of results was measured on: the machine and the date.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cache_sizes.hpp"
+#include "huge_page_settings.hpp"
+#include "machine_limits.hpp"
 
 namespace matrix_bench {
 
@@ -19,6 +22,11 @@ struct MachineDescription {
     // The data caches of the first CPU, by level; empty where unknown (and in
     // results saved before they were recorded).
     std::vector<CacheLevel> caches;
+    // The system's transparent-huge-page settings; "unknown" in results
+    // saved before they were recorded.
+    HugePageSettings huge_pages;
+    // Measured by a run on the CPU it chose; none for results without them.
+    std::optional<MachineLimits> limits;
 };
 
 struct RunContext {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "builds.hpp"
+#include "case_limit.hpp"
 #include "child_process.hpp"
 #include "failure_kind.hpp"
 #include "measured_run.hpp"
@@ -73,6 +74,14 @@ struct CaseResult {
     std::vector<MeasuredRun> runs;  // one per measured run, in round order
     RunSpread spread = RunSpread::over_occasions;
     long peak_resident_kib = 0;
+    // The most huge pages (AnonHugePages) its program held, in its last
+    // warm-up run, and whether it asked for them (a mapping
+    // advised to take huge pages); none where they were not read.
+    std::optional<long> huge_page_kib;
+    std::optional<bool> huge_pages_asked;
+    // The case's limit on the machine measured (case_limit.hpp); none where
+    // the machine's limits were not measured.
+    std::optional<CaseLimit> limit;
     std::string failure;  // empty when every run succeeded
     // Why the size ladder left this build out of the case (size_ladder.hpp):
     // not a failure, and no runs; empty where it was measured.

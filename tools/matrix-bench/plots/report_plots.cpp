@@ -12,6 +12,7 @@
 #include "gnuplot_text.hpp"
 #include "internal_check.hpp"
 #include "program_path.hpp"
+#include "roofline_plot.hpp"
 #include "statistics.hpp"
 
 namespace matrix_bench {
@@ -162,7 +163,8 @@ std::string both_terminals(const std::string& stem, const std::string& plot) {
 
 }  // namespace
 
-PlotFiles plot_files(const Comparison& comparison, const std::vector<CacheLevel>& caches) {
+PlotFiles plot_files(const Comparison& comparison, const std::vector<CacheLevel>& caches,
+                     const std::optional<MachineLimits>& limits) {
     std::set<Program> measured;
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds)
@@ -223,6 +225,12 @@ PlotFiles plot_files(const Comparison& comparison, const std::vector<CacheLevel>
                 bar_width, build_count - 1, 100 * margin, 1 / reach, reach, 1 / (1 + margin),
                 1 + margin, ratio_tics(reach)));
     }
+    if (limits)
+        if (const RooflinePlot roofline = roofline_plot(comparison, *limits);
+            !roofline.data.empty()) {
+            files["roofline.dat"] = roofline.data;
+            script += roofline.script;
+        }
     files["plot.gp"] = script;
     return files;
 }

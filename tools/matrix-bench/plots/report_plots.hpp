@@ -16,14 +16,17 @@
 #include "cache_sizes.hpp"
 #include "child_process.hpp"
 #include "comparison.hpp"
+#include "machine_limits.hpp"
 
 namespace matrix_bench {
 
 // File name -> content: the data files and "plot.gp", which writes an SVG and
-// a PNG of each plot. Empty when nothing was measured.
+// a PNG of each plot, the roofline among them where the machine's `limits`
+// are known (roofline_plot.hpp). Empty when nothing was measured.
 // `caches`: the machine's data caches, marked on the climb of the sizes.
 using PlotFiles = std::map<std::string, std::string>;
-PlotFiles plot_files(const Comparison& comparison, const std::vector<CacheLevel>& caches = {});
+PlotFiles plot_files(const Comparison& comparison, const std::vector<CacheLevel>& caches = {},
+                     const std::optional<MachineLimits>& limits = std::nullopt);
 
 // Runs gnuplot on the "plot.gp" that `directory` holds, there; nothing when
 // gnuplot is not on the PATH.

@@ -9,10 +9,11 @@
 
 namespace matrix_bench {
 
-SvgCharts svg_charts(const Comparison& comparison, const std::vector<CacheLevel>& caches) {
+SvgCharts svg_charts(const Comparison& comparison, const std::vector<CacheLevel>& caches,
+                     const std::optional<MachineLimits>& limits) {
     namespace fs = std::filesystem;
     SvgCharts charts;
-    const PlotFiles files = plot_files(comparison, caches);
+    const PlotFiles files = plot_files(comparison, caches, limits);
     if (files.empty()) return charts;
     // A page without charts is still a page: nothing here fails the report.
     try {

@@ -8,6 +8,7 @@
 
 #include "cache_sizes.hpp"
 #include "comparison.hpp"
+#include "machine_limits.hpp"
 
 namespace matrix_bench {
 
@@ -16,6 +17,7 @@ struct SvgCharts {
     std::optional<std::string> problem;      // why there are none: no gnuplot, or it failed
 };
 
-SvgCharts svg_charts(const Comparison& comparison, const std::vector<CacheLevel>& caches = {});
+SvgCharts svg_charts(const Comparison& comparison, const std::vector<CacheLevel>& caches = {},
+                     const std::optional<MachineLimits>& limits = std::nullopt);
 
 }  // namespace matrix_bench

@@ -12,6 +12,16 @@ namespace {
 // and a subtract; it reads T, works on the augmented matrix and writes the
 // inverse. The product does n³ multiplies and as many adds; the addition n²
 // adds over two arrays read and one written.
+//
+// Their traffic: each pivot of the inversion reads and writes the n - 1
+// other rows of the augmented matrix (8n² bytes), 8 bytes an element for a
+// multiply and a subtract, with the pivot row in the first-level cache
+// beside them; its loop loads a row's element and the pivot row's for its
+// two flops. The product sweeps all of B (4n² bytes) once for each row of
+// A, read only, while that row of C stays in the first-level cache; GCC
+// jams two iterations of k, so its loop loads 3 vectors (two rows of B, one
+// of C) for 2 multiplies and 2 adds. The addition streams its three arrays
+// once.
 const std::array<ProgramFacts, 3> facts{{
     {.program = Program::gauss_jordan,
      .name = "gauss-jordan",
@@ -19,6 +29,10 @@ const std::array<ProgramFacts, 3> facts{{
      .default_input = InputKind::dominant,
      .flops = {.c3 = 4, .c2 = -4},
      .kernel_bytes = {.c2 = 4 * (1 + 2 + 1)},
+     .traffic = {.mix = AccessMix::read_write,
+                 .working_set_bytes = {.c2 = 8},
+                 .streamed_bytes = {.c3 = 16, .c2 = -16},
+                 .loaded_bytes_per_flop = 4},
      .throughput_measure = WorkMeasure::flops,
      .throughput_unit = "GFLOP/s",
      .resident_matrices = 4},
@@ -28,6 +42,10 @@ const std::array<ProgramFacts, 3> facts{{
      .default_input = InputKind::uniform,
      .flops = {.c3 = 2},
      .kernel_bytes = {.c2 = 4 * 3},
+     .traffic = {.mix = AccessMix::read_only,
+                 .working_set_bytes = {.c2 = 4},
+                 .streamed_bytes = {.c3 = 4},
+                 .loaded_bytes_per_flop = 3},
      .throughput_measure = WorkMeasure::flops,
      .throughput_unit = "GFLOP/s",
      .resident_matrices = 3},
@@ -37,6 +55,10 @@ const std::array<ProgramFacts, 3> facts{{
      .default_input = InputKind::uniform,
      .flops = {.c2 = 1},
      .kernel_bytes = {.c2 = 4 * 3},
+     .traffic = {.mix = AccessMix::two_reads_one_write,
+                 .working_set_bytes = {.c2 = 12},
+                 .streamed_bytes = {.c2 = 12},
+                 .loaded_bytes_per_flop = 8},
      .throughput_measure = WorkMeasure::bytes,
      .throughput_unit = "GB/s",
      .resident_matrices = 3},
@@ -113,6 +135,11 @@ std::string_view throughput_unit(Program program) { return program_facts(program
 double counted_work(Program program, std::int32_t n) {
     const ProgramFacts& row = program_facts(program);
     return (row.throughput_measure == WorkMeasure::flops ? row.flops : row.kernel_bytes).at(n);
+}
+
+double arithmetic_intensity(Program program, std::int32_t n) {
+    const ProgramFacts& row = program_facts(program);
+    return row.flops.at(n) / row.traffic.streamed_bytes.at(n);
 }
 
 double throughput(Program program, std::int32_t n, double kernel_ms) {

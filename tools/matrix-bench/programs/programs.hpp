@@ -40,6 +40,27 @@ struct Polynomial {
     double bound_above(double n) const;
 };
 
+// How a kernel touches the arrays it streams, sweep after sweep: the
+// addition reads two and writes one, the product reads B only, the
+// inversion reads and writes the augmented matrix in place.
+enum class AccessMix { two_reads_one_write, read_only, read_write };
+
+// What the kernel streams and from where, for setting its throughput
+// against the machine's limits (measurement/case_limit.hpp). The arrays a
+// sweep reuses at once (a row of C, the pivot row) stay in the first-level
+// cache and count only in `loaded_bytes_per_flop`.
+struct TrafficModel {
+    AccessMix mix;
+    // The streamed arrays' size: the level of the memory that holds them
+    // is the level they are streamed from.
+    Polynomial working_set_bytes;
+    // The bytes read and written from that level over the whole kernel.
+    Polynomial streamed_bytes;
+    // The bytes the compiled inner loop loads per flop, all from the
+    // first-level cache: where the loads bind before the level does.
+    double loaded_bytes_per_flop;
+};
+
 // What a program's throughput counts: floating-point operations, or the
 // bytes its kernel reads and writes.
 enum class WorkMeasure { flops, bytes };
@@ -55,6 +76,7 @@ struct ProgramFacts {
     Polynomial flops;
     // The bytes of the arrays its kernel reads and writes, each counted once.
     Polynomial kernel_bytes;
+    TrafficModel traffic;
     WorkMeasure throughput_measure;
     std::string_view throughput_unit;
     // n × n matrices of floats it holds at once: its inputs, its result and,
@@ -81,6 +103,10 @@ InputKind default_input_kind(Program program);
 std::string_view input_kind_name(InputKind kind);
 std::optional<InputKind> input_kind_named(std::string_view name);
 std::vector<std::string> input_kind_names();
+
+// The kernel's flops per byte streamed from the level that holds its
+// streamed arrays, at side length n.
+double arithmetic_intensity(Program program, std::int32_t n);
 
 // "GFLOP/s" for the two arithmetic kernels, "GB/s" (bytes read and written)
 // for the addition.

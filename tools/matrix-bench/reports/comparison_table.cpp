@@ -4,6 +4,7 @@
 
 #include "cell_texts.hpp"
 #include "internal_check.hpp"
+#include "limit_share.hpp"
 #include "table_notes.hpp"
 
 namespace matrix_bench {
@@ -56,6 +57,16 @@ Cell versus_cell(const BuildFigures& figures, const RowContext& row) {
     cell.marks.other_work = figures.speed && !figures.same_work;
     cell.marks.imprecise = row.marked && row.several;
     return cell;
+}
+
+// "87 % L3": the share of the case's limit and the roof that binds; the
+// terminal shows the share alone.
+Cell of_limit_cell(const BuildFigures& figures, const RowContext&) {
+    const auto share = share_of_limit(figures);
+    if (!share) return text_cell("-");
+    const std::string percent = fmt::format("{:.0f} %", 100 * *share);
+    return {
+        {}, percent + " " + std::string(binding_name(figures.result.limit->binding)), percent, {}};
 }
 
 // One column's cell of a geometric mean's row.
@@ -118,6 +129,7 @@ const ColumnSpec column_specs[] = {
      [](const BuildFigures& f, const RowContext&) {
          return text_cell(measured<throughput_text>(f));
      }},
+    {Column::of_limit, "of limit", of_limit_cell},
     {Column::wall_ms, "wall ms",
      [](const BuildFigures& f, const RowContext&) { return text_cell(measured<wall_text>(f)); }},
     {Column::peak_mib, "peak MiB",

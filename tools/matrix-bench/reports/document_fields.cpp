@@ -5,6 +5,7 @@
 
 #include "interrupts.hpp"
 #include "json_values.hpp"
+#include "machine_limits_json.hpp"
 #include "report_json.hpp"
 #include "result_fields.hpp"
 
@@ -27,6 +28,8 @@ json machine_json(const MachineDescription& machine) {
             caches.push_back({{"level", cache.level}, {"bytes", cache.bytes}});
         record["caches"] = caches;
     }
+    record["transparent_huge_pages"] = huge_page_settings_json(machine.huge_pages);
+    if (machine.limits) record["limits"] = limits_json(*machine.limits);
     return record;
 }
 
@@ -46,6 +49,9 @@ void read_machine(const json* saved, SavedRun& run) {
                 machine.caches.push_back(
                     {static_cast<int>(number_or(cache, "level", 0)),
                      static_cast<std::uint64_t>(number_or(cache, "bytes", 0))});
+    machine.huge_pages =
+        huge_page_settings_from_json(saved->value("transparent_huge_pages", json::object()));
+    machine.limits = limits_from_json(saved->value("limits", json()));
 }
 
 json build_json(const BuildProvenance& build) {

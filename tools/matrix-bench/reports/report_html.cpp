@@ -10,6 +10,8 @@
 #include "comparison_table.hpp"
 #include "html_elements.hpp"
 #include "html_style.hpp"
+#include "limits_html.hpp"
+#include "limits_markdown.hpp"
 #include "machines_table.hpp"
 #include "report_markdown.hpp"
 #include "svg_charts.hpp"
@@ -123,6 +125,8 @@ Html navigation(const ResultSet& results, const Comparison& comparison) {
             // fmt, not "#" + string: g++ 12 gives a false -Wrestrict for the latter.
             element("a", {{"href", fmt::format("#{}", program_anchor(program))}},
                     program_name(program)));
+    if (!limits_table(results).rows.empty())
+        links.push_back(element("a", {{"href", fmt::format("#{}", limits_anchor)}}, "Limits"));
     links.push_back(element("a", {{"href", "#notes"}}, "Notes"));
     return element("nav", {}, links);
 }
@@ -336,7 +340,8 @@ Html notes_section(const ResultSet& results) {
 
 std::string results_html(const ReportInput& input) {
     const Table table = comparison_table(input.comparison);
-    const SvgCharts charts = svg_charts(input.comparison, input.results.context.machine.caches);
+    const SvgCharts charts = svg_charts(input.comparison, input.results.context.machine.caches,
+                                        input.results.context.machine.limits);
     const bool several = input.comparison.builds.size() > 1;
     std::vector<Html> body{header_section(input.results, input.comparison),
                            navigation(input.results, input.comparison),
@@ -346,6 +351,7 @@ std::string results_html(const ReportInput& input) {
     if (auto cold_warm = cold_warm_section(input)) body.push_back(std::move(*cold_warm));
     for (Program program : programs_of(input.comparison))
         body.push_back(program_section(program, table, charts, several));
+    if (auto limits = limits_section(input.results, charts)) body.push_back(std::move(*limits));
     body.push_back(notes_section(input.results));
     const Html head = concatenated(
         {Html{"<meta charset=\"utf-8\">"},

@@ -7,6 +7,7 @@
 #include "cold_warm_markdown.hpp"
 #include "comparison_table.hpp"
 #include "interrupts.hpp"
+#include "limits_markdown.hpp"
 #include "machines_markdown.hpp"
 
 namespace matrix_bench {
@@ -109,7 +110,7 @@ std::string results_markdown(const ReportInput& input) {
     text += "\n" + comparison_markdown(input.comparison);
     if (const auto cold_warm = cold_warm_table(input.comparison, last_level_cache_bytes(machine)))
         text += "\n## Cold and warm\n\n" + cold_warm_markdown(*cold_warm, true);
-    return text;
+    return text + limits_markdown(results);
 }
 
 }  // namespace matrix_bench

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "huge_page_check.hpp"
 #include "json_values.hpp"
+#include "limit_share.hpp"
 #include "saved_results.hpp"
 
 namespace matrix_bench {
@@ -33,6 +35,15 @@ double least(const std::vector<double>& values) {
 
 double most(const std::vector<double>& values) {
     return *std::max_element(values.begin(), values.end());
+}
+
+Value limit_part(const BuildFigures& f, double CaseLimit::*part) {
+    return f.result.limit ? Value(json((*f.result.limit).*part)) : std::nullopt;
+}
+
+// A part of the limit read after its throughput, which makes the limit.
+void read_limit_part(const json* saved, CaseResult& result, double CaseLimit::*part) {
+    if (result.limit && saved && saved->is_number()) (*result.limit).*part = saved->get<double>();
 }
 
 Value occasions_of_runs(const BuildFigures& f) {
@@ -322,6 +333,68 @@ const std::array fields = {
                 },
                 nullptr,
                 [](const json* saved, CaseResult& r) { r.not_measured = text_or(saved, ""); }},
+    ResultField{"limit.throughput", "limit", "number",
+                [](const BuildFigures& f) { return limit_part(f, &CaseLimit::throughput); },
+                nullptr,
+                [](const json* saved, CaseResult& r) {
+                    if (saved && saved->is_number()) r.limit.emplace().throughput = saved->get<double>();
+                }},
+    ResultField{"limit.gflops", "", "number",
+                [](const BuildFigures& f) { return limit_part(f, &CaseLimit::gflops); }, nullptr,
+                [](const json* saved, CaseResult& r) { read_limit_part(saved, r, &CaseLimit::gflops); }},
+    ResultField{"limit.intensity", "", "number",
+                [](const BuildFigures& f) { return limit_part(f, &CaseLimit::intensity); }, nullptr,
+                [](const json* saved, CaseResult& r) {
+                    read_limit_part(saved, r, &CaseLimit::intensity);
+                }},
+    ResultField{"limit.level", "", "string",
+                [](const BuildFigures& f) -> Value {
+                    if (!f.result.limit) return std::nullopt;
+                    return json(memory_level_name(f.result.limit->level));
+                },
+                nullptr,
+                [](const json* saved, CaseResult& r) {
+                    const std::string name = text_or(saved, "");
+                    for (MemoryLevel level : all_memory_levels)
+                        if (r.limit && memory_level_name(level) == name) r.limit->level = level;
+                }},
+    ResultField{"limit.binding", "limit_binding", "string",
+                [](const BuildFigures& f) -> Value {
+                    if (!f.result.limit) return std::nullopt;
+                    return json(binding_name(f.result.limit->binding));
+                },
+                nullptr,
+                [](const json* saved, CaseResult& r) {
+                    if (const auto binding = binding_named(text_or(saved, "")); binding && r.limit)
+                        r.limit->binding = *binding;
+                }},
+    ResultField{"of_limit_percent", "of_limit_percent", "number",
+                [](const BuildFigures& f) -> Value {
+                    const auto share = share_of_limit(f);
+                    return share ? Value(json(100 * *share)) : std::nullopt;
+                }},
+    ResultField{"huge_pages.kib", "huge_page_kib", "integer",
+                [](const BuildFigures& f) -> Value {
+                    return f.result.huge_page_kib ? Value(json(*f.result.huge_page_kib)) : std::nullopt;
+                },
+                nullptr,
+                [](const json* saved, CaseResult& r) {
+                    if (saved && saved->is_number_integer()) r.huge_page_kib = saved->get<long>();
+                }},
+    ResultField{"huge_pages.asked", "huge_pages_asked", "boolean",
+                [](const BuildFigures& f) -> Value {
+                    return f.result.huge_pages_asked ? Value(json(*f.result.huge_pages_asked))
+                                                     : std::nullopt;
+                },
+                nullptr,
+                [](const json* saved, CaseResult& r) {
+                    if (saved && saved->is_boolean()) r.huge_pages_asked = saved->get<bool>();
+                }},
+    ResultField{"huge_pages.backing", "huge_pages", "string",
+                [](const BuildFigures& f) -> Value {
+                    if (!f.result.huge_page_kib) return std::nullopt;
+                    return json(huge_page_backing(f.result.program, f.result.n, *f.result.huge_page_kib));
+                }},
 };
 
 }  // namespace

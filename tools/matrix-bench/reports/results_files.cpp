@@ -32,7 +32,8 @@ std::vector<std::string> draw_plots(const fs::path& directory) {
 
 // The plots need only the comparison.
 ReportFiles plot_report_files(const ReportInput& input) {
-    return plot_files(input.comparison, input.results.context.machine.caches);
+    return plot_files(input.comparison, input.results.context.machine.caches,
+                      input.results.context.machine.limits);
 }
 
 constexpr ReportFile report_file_table[] = {

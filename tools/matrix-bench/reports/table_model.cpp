@@ -14,6 +14,7 @@ bool answers_the_question(Column column) {
         case Column::kernel_ms:
         case Column::half_width:
         case Column::throughput:
+        case Column::of_limit:
         case Column::verdict:
         case Column::versus_baseline:
         case Column::machine:
@@ -43,6 +44,7 @@ bool numeric(Column column) {
         case Column::occasions:
         case Column::kernel_interval:
         case Column::throughput:
+        case Column::of_limit:
         case Column::verdict:
         case Column::versus_baseline:
             return false;

@@ -23,6 +23,7 @@ enum class Column {
     kernel_interval,  // "95 % CI"
     half_width,       // "± %"
     throughput,
+    of_limit,  // the throughput's share of the case's limit, and what binds it
     wall_ms,
     peak_mib,
     verdict,          // the result's correctness, or why the case failed

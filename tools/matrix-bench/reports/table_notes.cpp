@@ -149,10 +149,22 @@ std::string conform_note(const Comparison& comparison) {
 
 }  // namespace
 
+// Where some case has its limit on the machine: what the column of limit says.
+std::string limit_note(const Comparison& comparison) {
+    for (const CaseComparison& one_case : comparison.cases)
+        for (const BuildFigures& figures : one_case.builds)
+            if (figures.result.limit)
+                return "of limit: the throughput as a share of the case's limit on the machine "
+                       "measured, and the roof that binds it (compute, L1, L2, L3 or memory; "
+                       "docs/roofline.md); above 100 % the build beats the model.\n";
+    return "";
+}
+
 std::string comparison_notes(const Comparison& comparison) {
     const TableFacts facts = table_facts(comparison);
-    return figures_note(facts) + mark_note(facts) + short_interval_note(facts) +
-           (facts.several ? ratio_notes(comparison, facts) : "") + conform_note(comparison);
+    return figures_note(facts) + limit_note(comparison) + mark_note(facts) +
+           short_interval_note(facts) + (facts.several ? ratio_notes(comparison, facts) : "") +
+           conform_note(comparison);
 }
 
 std::string machines_notes(const MachinesFacts& facts) {

@@ -179,10 +179,13 @@ std::string summary_lines(const Comparison& comparison, const Table& table,
 std::string terminal_table(const Comparison& comparison, const std::string& whole_table_at) {
     const bool several = comparison.builds.size() > 1;
     const Table table = comparison_table(comparison);
-    // With one build its name says nothing.
+    // With one build its name says nothing; with several the share of the
+    // limit leaves no room for the ratio within 130 columns, and stays in
+    // results.md.
     std::vector<Column> columns;
     for (const ColumnHead& head : table.columns)
-        if (answers_the_question(head.column) && (several || head.column != Column::build))
+        if (answers_the_question(head.column) &&
+            (several ? head.column != Column::of_limit : head.column != Column::build))
             columns.push_back(head.column);
     std::string text = table_markdown(table, columns, true) + "\n";
     text += summary_lines(comparison, table, whole_table_at);
