@@ -148,21 +148,21 @@ Table comparison_table(const Comparison& comparison) {
     Table table;
     const bool several = comparison.builds.size() > 1;
     const std::string baseline = several ? comparison.builds.front() : "";
-    std::vector<const ColumnSpec*> specs;
-    for (const ColumnSpec& spec : column_specs)
-        if (several || !spec.several_only) {
-            specs.push_back(&spec);
-            table.columns.push_back(
-                {spec.column, fmt::format(fmt::runtime(spec.title), fmt::arg("level", level_text()),
-                                          fmt::arg("baseline", baseline))});
+    std::vector<const ColumnSpec*> shown;
+    for (const ColumnSpec& entry : column_specs)
+        if (several || !entry.several_only) {
+            shown.push_back(&entry);
+            table.columns.push_back({entry.column, fmt::format(fmt::runtime(entry.title),
+                                                               fmt::arg("level", level_text()),
+                                                               fmt::arg("baseline", baseline))});
         }
     for (const CaseComparison& one_case : comparison.cases)
         for (const BuildFigures& figures : one_case.builds) {
             const RowContext context{several, imprecise(figures, several)};
             TableRow row{&figures, {}};
-            for (const ColumnSpec* spec : specs) {
-                row.cells.push_back(spec->cell(figures, context));
-                row.cells.back().column = spec->column;
+            for (const ColumnSpec* entry : shown) {
+                row.cells.push_back(entry->cell(figures, context));
+                row.cells.back().column = entry->column;
             }
             table.rows.push_back(std::move(row));
         }
