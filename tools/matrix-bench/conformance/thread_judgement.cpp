@@ -11,7 +11,7 @@ namespace {
 // Fewer readings of a run than this cannot show a stretch within it.
 constexpr int least_readings = 3;
 
-using Verdict = ThreadJudgement::Verdict;
+using ThreadVerdict = ThreadJudgement::Verdict;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ using Verdict = ThreadJudgement::Verdict;
 ThreadJudgement judge_threads(const std::vector<SizedThreadUse>& runs) {
     const SizedThreadUse& largest = runs.back();
     if (!largest.use)
-        return {Verdict::not_judged,
+        return {ThreadVerdict::not_judged,
                 fmt::format("n = {}: the threads' scheduler times could not be read "
                             "(/proc/PID/task/TID/schedstat)",
                             largest.n)};
@@ -44,14 +44,14 @@ ThreadJudgement judge_threads(const std::vector<SizedThreadUse>& runs) {
             if (!reference || run.n > reference->n) reference = &run;
         }
     if (!reference)
-        return {Verdict::not_judged,
+        return {ThreadVerdict::not_judged,
                 fmt::format("n = {}: no run of half its side length or less to compare with",
                             largest.n)};
     const double printed_growth = largest.printed_ms && reference->printed_ms
                                       ? *largest.printed_ms - *reference->printed_ms
                                       : 0;
     if (use.readings < least_readings)
-        return {Verdict::not_judged,
+        return {ThreadVerdict::not_judged,
                 fmt::format("n = {}: its threads were read {} times while it ran: too few to see "
                             "them{}",
                             largest.n, use.readings,
@@ -72,20 +72,20 @@ ThreadJudgement judge_threads(const std::vector<SizedThreadUse>& runs) {
         largest.n, use.threads, use.threads == 1 ? "" : "s", reference->n, one_growth,
         use.one_thread_ms(), parallel_growth, use.parallel_ms, background, allowed,
         std::max(1.0, use.concurrency), use.stretch_ms, use.free_cpus);
-    if (parallel_growth > allowed) return {Verdict::several_threads, figures};
+    if (parallel_growth > allowed) return {ThreadVerdict::several_threads, figures};
     if (second_thread <= allowed)
-        return {Verdict::not_judged,
+        return {ThreadVerdict::not_judged,
                 figures + fmt::format("; the printed time grew by {:.0f} ms: a second thread "
                                       "computing as long would have added about {:.0f} ms, "
                                       "within the allowance: the kernel is too short to tell",
                                       printed_growth, std::max(0.0, second_thread))};
     if (use.free_cpus < least_free_cpus)
-        return {Verdict::not_judged,
+        return {ThreadVerdict::not_judged,
                 figures + fmt::format("; fewer than {:.0f} CPUs free for the program's threads "
                                       "(the idle ones and those they ran on): too few to see "
                                       "two threads at once",
                                       least_free_cpus)};
-    return {Verdict::one_thread, figures};
+    return {ThreadVerdict::one_thread, figures};
 }
 
 }  // namespace matrix_bench
