@@ -25,7 +25,11 @@ arguments=(--output "$out/lisp-programs")
 [[ -z $form ]] || arguments+=(--form "$here/forms/$form")
 # --non-interactive: a compilation failure ends the build instead of
 # entering the debugger; --no-userinit: no ~/.sbclrc changes the build.
-sbcl --noinform --non-interactive --no-sysinit --no-userinit --load "$here/build.lisp" "${arguments[@]}" \
+# --dynamic-space-size, saved with the runtime's options: SBCL's default
+# heap of 1 GiB cannot hold the addition's three arrays at n = 8192 (768 MiB)
+# beside the input being read; 4 GiB holds every program to n = 10000 and
+# stays within the address space matrix-bench allows a run on a small machine.
+sbcl --dynamic-space-size 4GB --noinform --non-interactive --no-sysinit --no-userinit --load "$here/build.lisp" "${arguments[@]}" \
     >"$out/build.log" 2>&1 || { cat "$out/build.log" >&2; exit 1; }
 rm "$out/build.log"
 for program in gauss-jordan dense-product dense-addition; do
@@ -37,5 +41,5 @@ done
 {
     echo "compiler: $(sbcl --version)"
     echo "flags: compile-file, kernels (optimize (speed 3) (safety 0) (debug 0));" \
-        "save-lisp-and-die :executable t :save-runtime-options t${form:+; form: $form}"
+        "sbcl --dynamic-space-size 4GB; save-lisp-and-die :executable t :save-runtime-options t${form:+; form: $form}"
 } >"$out/build-record.txt"

@@ -52,7 +52,7 @@ TEST(SizeLadder, StopsWhereTheNextRunWouldPassTheLimit) {
          "not measured above n = 1024: a run would take about 2 min (limit 10 s)"},
         {"a longer run than predicted ends the climb",
          measured_at(Program::dense_product, 512, 900, 1200), 1024, 1,
-         "not measured above n = 512: a run would take about 8 s (limit 1 s)"},
+         "not measured above n = 512: a run would take about 7.5 s (limit 1 s)"},
         {"left out below: left out with the same reason", left_out, 512, 100,
          left_out.not_measured},
         {"timed out below", timed_out, 2048, 100,

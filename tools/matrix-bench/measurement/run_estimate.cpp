@@ -23,6 +23,11 @@ std::vector<CaseTime> case_times(const SuiteSettings& settings) {
             const CaseFit fit = fit_case(program, n, settings.timeout_seconds, available,
                                          settings.ignore_estimates);
             if (fit.refusal) continue;  // refused at once
+            // The ladder leaves out every build of a case whose run, even at
+            // the fast end, would take longer than its limit.
+            if (settings.run_limit_seconds &&
+                program_run_seconds(program, n).low > *settings.run_limit_seconds)
+                continue;
             result.push_back({program, n,
                               case_seconds(program, n, static_cast<int>(settings.builds.size()),
                                            settings.stop)});

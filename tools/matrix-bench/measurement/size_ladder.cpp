@@ -31,7 +31,9 @@ std::optional<std::string> ladder_stop(const CaseResult& smaller, std::int32_t n
     const auto predicted = predicted_run_seconds(smaller, n);
     if (!predicted || *predicted <= limit_seconds) return std::nullopt;
     const auto seconds_text = [](double seconds) {
-        return seconds < 1 ? fmt::format("{:.3g} ms", seconds * 1e3) : describe_seconds(seconds);
+        // Two figures where the limit is near: "about 2.3 s (limit 2 s)".
+        if (seconds < 1) return fmt::format("{:.3g} ms", seconds * 1e3);
+        return seconds < 100 ? fmt::format("{:.2g} s", seconds) : describe_seconds(seconds);
     };
     return fmt::format("not measured above n = {}: a run would take about {} (limit {})", smaller.n,
                        seconds_text(*predicted), seconds_text(limit_seconds));
